@@ -1,0 +1,98 @@
+#include "column.h"
+
+namespace tables {
+
+StringPool::StringPool()
+{
+    clear();
+}
+
+std::uint32_t StringPool::intern(std::string_view text)
+{
+    if (const auto found = m_ids.find(text); found != m_ids.end())
+        return found->second;
+    const auto id = static_cast<std::uint32_t>(m_texts.size());
+    m_ids.emplace(m_texts.emplace_back(text), id);
+    return id;
+}
+
+std::optional<std::uint32_t> StringPool::find(std::string_view text) const
+{
+    if (const auto found = m_ids.find(text); found != m_ids.end())
+        return found->second;
+    return std::nullopt;
+}
+
+void StringPool::clear()
+{
+    m_ids.clear();
+    m_texts.clear();
+    intern({});  // emptyId
+}
+
+void Column::reserve(std::size_t count)
+{
+    if (m_isText) {
+        m_textIds.reserve(count);
+    } else {
+        m_numbers.reserve(count);
+        m_nulls.reserve(count);
+    }
+}
+
+void Column::clear()
+{
+    m_pool.clear();
+    m_textIds = {};
+    m_numbers = {};
+    m_nulls = {};
+}
+
+std::uint32_t Column::idOf(const Value& value)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? m_pool.intern(*text) : StringPool::emptyId;
+}
+
+void Column::insert(std::size_t row, const Value& value)
+{
+    if (m_isText) {
+        m_textIds.insert(m_textIds.begin() + row, idOf(value));
+        return;
+    }
+    const auto* number = std::get_if<double>(&value);
+    m_numbers.insert(m_numbers.begin() + row, number ? *number : 0.0);
+    m_nulls.insert(m_nulls.begin() + row, number == nullptr);
+}
+
+void Column::set(std::size_t row, const Value& value)
+{
+    if (m_isText) {
+        m_textIds[row] = idOf(value);
+        return;
+    }
+    const auto* number = std::get_if<double>(&value);
+    m_numbers[row] = number ? *number : 0.0;
+    m_nulls[row] = number == nullptr;
+}
+
+void Column::erase(std::size_t row)
+{
+    if (m_isText) {
+        m_textIds.erase(m_textIds.begin() + row);
+        return;
+    }
+    m_numbers.erase(m_numbers.begin() + row);
+    m_nulls.erase(m_nulls.begin() + row);
+}
+
+Value Column::value(std::size_t row) const
+{
+    if (isNull(row))
+        return {};
+    if (m_isText)
+        return std::string(text(row));
+    return m_numbers[row];
+}
+
+}  // namespace tables

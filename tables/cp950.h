@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tables {
+
+// Conversions at the edges of the program: the core holds code page 950
+// bytes, the screen and the browser speak Unicode (UTF-8 here).
+
+// A character without a code page 950 form becomes "?".
+std::string toCp950(std::string_view utf8);
+// A byte sequence that is no code page 950 character becomes "?".
+std::string fromCp950(std::string_view cp950);
+
+// In code page 950 a byte from 0x81 to 0xFE starts a double-byte character.
+constexpr bool isLeadByte(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return value >= 0x81 && value <= 0xFE;
+}
+
+// The longest start of text that fits in width bytes without splitting a
+// double-byte character.
+std::string_view cutToWidth(std::string_view text, std::size_t width);
+
+}  // namespace tables

@@ -1,0 +1,75 @@
+#include "errors.h"
+
+#include "cp950.h"
+
+#include <cstring>
+#include <string>
+
+namespace tables {
+namespace {
+
+std::string quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+std::string fileText(const std::filesystem::path& path, int errorNumber)
+{
+    std::error_code ignored;
+    const auto fullPath = std::filesystem::absolute(path, ignored);
+    return "\"" + toCp950(fullPath.string()) + "\". " + std::strerror(errorNumber);
+}
+
+}  // namespace
+
+Error closedDatasetError(std::string_view tableName)
+{
+    return Error(std::string(tableName) + ": Cannot perform this operation on a closed dataset");
+}
+
+Error notEditingError(std::string_view tableName)
+{
+    return Error(std::string(tableName) + ": Dataset not in edit or insert mode");
+}
+
+Error fieldNotFoundError(std::string_view tableName, std::string_view fieldName)
+{
+    return Error(std::string(tableName) + ": Field " + quoted(fieldName) + " not found");
+}
+
+Error cannotOpenFileError(const std::filesystem::path& path, int errorNumber)
+{
+    return Error("Cannot open file " + fileText(path, errorNumber));
+}
+
+Error cannotCreateFileError(const std::filesystem::path& path, int errorNumber)
+{
+    return Error("Cannot create file " + fileText(path, errorNumber));
+}
+
+Error streamWriteError()
+{
+    return Error("Stream write error");
+}
+
+Error invalidFloatError(std::string_view value)
+{
+    return Error(quoted(value) + " is not a valid floating point value");
+}
+
+Error invalidFloatForFieldError(std::string_view value, std::string_view fieldLabel)
+{
+    return Error(quoted(value) + " is not a valid floating point value for field " + quoted(fieldLabel));
+}
+
+Error invalidDateError(std::string_view value)
+{
+    return Error(quoted(value) + " is not a valid date");
+}
+
+Error listIndexError(long index)
+{
+    return Error("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace tables

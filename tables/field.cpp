@@ -1,0 +1,51 @@
+#include "field.h"
+
+#include "cp950.h"
+#include "date_text.h"
+#include "errors.h"
+#include "number_text.h"
+
+#include <chrono>
+
+namespace tables {
+namespace {
+
+using namespace std::chrono;
+
+std::chrono::year currentYear()
+{
+    return year_month_day(floor<days>(system_clock::now())).year();
+}
+
+}  // namespace
+
+std::string numberFieldText(const Field& field, double value, const RegionalSettings& settings)
+{
+    if (field.kind == FieldKind::Date)
+        return formatDate(year_month_day(sys_days(days(static_cast<int>(value)))), settings);
+    if (!field.displayFormat.empty())
+        return formatNumber(value, field.displayFormat, settings);
+    if (field.kind == FieldKind::Currency)
+        return fixedCurrencyText(value, settings);
+    return generalNumberText(value, settings);
+}
+
+Value fieldValueFromText(const Field& field, std::string_view text, const RegionalSettings& settings)
+{
+    if (text.empty())
+        return {};
+    switch (field.kind) {
+    case FieldKind::Text:
+        return std::string(cutToWidth(text, field.width));
+    case FieldKind::Date:
+        if (const auto date = parseDate(text, settings, currentYear()))
+            return static_cast<double>(sys_days(*date).time_since_epoch().count());
+        throw invalidDateError(text);
+    default:
+        if (const auto number = parseNumber(text, settings.decimalSeparator))
+            return *number;
+        throw invalidFloatForFieldError(text, field.label);
+    }
+}
+
+}  // namespace tables

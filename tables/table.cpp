@@ -1,0 +1,281 @@
+#include "table.h"
+
+#include "errors.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tables {
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+bool keyMatches(std::string_view stored, std::string_view value, Table::LocateMode mode)
+{
+    if (mode == Table::LocateMode::Exact || value.size() >= stored.size())
+        return stored == value;
+    return !value.empty() && stored.starts_with(value);
+}
+
+}  // namespace
+
+template <typename Notify>
+void Table::notify(Notify notification)
+{
+    if (m_pauseDepth > 0)
+        return;
+    for (TableListener* listener : m_listeners)
+        notification(*listener);
+}
+
+Table::Table(std::string name, std::vector<Field> fields, const RegionalSettings& settings)
+    : m_name(std::move(name)), m_settings(settings)
+{
+    m_fields.push_back({"RecId", FieldKind::Integer, 0, "RecId", "", true});
+    m_fields.insert(m_fields.end(), fields.begin(), fields.end());
+    for (const Field& field : m_fields)
+        m_columns.emplace_back(field.kind);
+}
+
+int Table::findField(std::string_view name) const
+{
+    const auto found = std::ranges::find_if(m_fields, [&](const Field& f) { return equalIgnoringCase(f.name, name); });
+    return found == m_fields.end() ? -1 : static_cast<int>(found - m_fields.begin());
+}
+
+void Table::setDisplayFormat(int field, std::string format)
+{
+    m_fields[field].displayFormat = std::move(format);
+}
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    m_state = State::Browse;
+    m_current = -1;
+    m_recIdCounter = 0;
+    notify([](TableListener& listener) { listener.tableReset(); });
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    for (Column& column : m_columns)
+        column.clear();
+    m_pending.clear();
+    m_state = State::Closed;
+    m_current = -1;
+    notify([](TableListener& listener) { listener.tableReset(); });
+}
+
+void Table::reserve(int records)
+{
+    for (Column& column : m_columns)
+        column.reserve(records);
+}
+
+void Table::setCurrentRecord(int row)
+{
+    checkBrowseMode();
+    if (recordCount() > 0)
+        m_current = std::clamp(row, 0, recordCount() - 1);
+}
+
+void Table::requireOpen() const
+{
+    if (!isOpen())
+        throw closedDatasetError(m_name);
+}
+
+void Table::beginNewRecord(State state)
+{
+    requireOpen();
+    checkBrowseMode();
+    m_pending.assign(m_fields.size(), Value{});
+    m_pending[recIdField] = static_cast<double>(m_recIdCounter + 1);
+    m_pendingModified = false;
+    m_state = state;
+}
+
+void Table::append()
+{
+    beginNewRecord(State::Append);
+}
+
+void Table::insert()
+{
+    beginNewRecord(State::Insert);
+}
+
+void Table::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit)
+        return;
+    checkBrowseMode();
+    if (recordCount() == 0) {
+        append();
+        return;
+    }
+    m_pending.clear();
+    for (const Column& column : m_columns)
+        m_pending.push_back(column.value(m_current));
+    m_pendingModified = false;
+    m_state = State::Edit;
+}
+
+void Table::post()
+{
+    if (m_state == State::Edit) {
+        for (std::size_t field = 0; field < m_columns.size(); ++field)
+            m_columns[field].set(m_current, m_pending[field]);
+        m_state = State::Browse;
+        notify([row = m_current](TableListener& listener) { listener.recordChanged(row); });
+        return;
+    }
+    if (m_state != State::Append && m_state != State::Insert)
+        return;
+    const int row = m_state == State::Append ? recordCount() : std::max(m_current, 0);
+    for (std::size_t field = 0; field < m_columns.size(); ++field)
+        m_columns[field].insert(row, m_pending[field]);
+    m_recIdCounter = static_cast<int>(std::get<double>(m_pending[recIdField]));
+    m_current = row;
+    m_state = State::Browse;
+    notify([row](TableListener& listener) { listener.recordInserted(row); });
+}
+
+void Table::cancel()
+{
+    if (isOpen())
+        m_state = State::Browse;
+}
+
+void Table::checkBrowseMode()
+{
+    if (m_state != State::Append && m_state != State::Insert && m_state != State::Edit)
+        return;
+    if (m_pendingModified)
+        post();
+    else
+        cancel();
+}
+
+void Table::deleteRecord()
+{
+    requireOpen();
+    if (m_state != State::Browse) {
+        cancel();
+        return;
+    }
+    if (recordCount() == 0)
+        return;
+    const int row = m_current;
+    for (Column& column : m_columns)
+        column.erase(row);
+    m_current = std::min(row, recordCount() - 1);
+    notify([row](TableListener& listener) { listener.recordRemoved(row); });
+}
+
+void Table::setValue(int field, Value value)
+{
+    if (m_state != State::Append && m_state != State::Insert && m_state != State::Edit)
+        throw notEditingError(m_name);
+    if (m_fields[field].calculated)
+        return;
+    m_pending[field] = std::move(value);
+    m_pendingModified = true;
+}
+
+void Table::setText(int field, std::string_view text)
+{
+    setValue(field, fieldValueFromText(m_fields[field], text, m_settings));
+}
+
+void Table::setNumber(int field, double value)
+{
+    setValue(field, value);
+}
+
+void Table::clearField(int field)
+{
+    setValue(field, Value{});
+}
+
+std::string Table::fieldText(int row, int field) const
+{
+    if (isNull(row, field))
+        return {};
+    if (m_columns[field].isText())
+        return std::string(text(row, field));
+    return numberFieldText(m_fields[field], number(row, field), m_settings);
+}
+
+bool Table::matches(int row, const std::vector<int>& fields, const std::vector<std::string>& values,
+                    LocateMode mode) const
+{
+    for (std::size_t key = 0; key < fields.size(); ++key) {
+        const int field = fields[key];
+        const bool match = m_columns[field].isText() ? keyMatches(text(row, field), values[key], mode)
+                                                     : keyMatches(fieldText(row, field), values[key], mode);
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
+bool Table::locate(std::string_view keyFields, const std::vector<std::string>& values, LocateMode mode)
+{
+    if (!isOpen())
+        return false;
+    checkBrowseMode();
+
+    std::vector<int> fields;
+    for (std::size_t start = 0; start <= keyFields.size();) {
+        const std::size_t end = std::min(keyFields.find(';', start), keyFields.size());
+        const std::string_view name = keyFields.substr(start, end - start);
+        const int field = findField(name);
+        if (field < 0)
+            throw fieldNotFoundError(m_name, name);
+        fields.push_back(field);
+        start = end + 1;
+    }
+    if (fields.size() != values.size())
+        throw std::invalid_argument("locate takes one value per key field");
+
+    for (int row = 0; row < recordCount(); ++row) {
+        if (matches(row, fields, values, mode)) {
+            m_current = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Table::addListener(TableListener* listener)
+{
+    m_listeners.push_back(listener);
+}
+
+void Table::removeListener(TableListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+void Table::pauseNotifications()
+{
+    ++m_pauseDepth;
+}
+
+void Table::resumeNotifications()
+{
+    if (m_pauseDepth > 0 && --m_pauseDepth == 0)
+        notify([](TableListener& listener) { listener.tableReset(); });
+}
+
+}  // namespace tables

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "table.h"
+
+#include <filesystem>
+
+namespace tables {
+
+// The tab-delimited text form of a table: a header line of field names, then
+// one line per record, code page 950 bytes, CR LF line ends.
+
+// Replaces the file only once the new one is complete on disk, so a failed
+// write leaves the previous file as it was. A closed table writes nothing.
+void writeTableFile(Table& table, const std::filesystem::path& path);
+
+// Replaces the table's records with the file's. A file without lines changes
+// nothing; after a conversion error the records of the lines before stay.
+void readTableFile(Table& table, const std::filesystem::path& path);
+
+}  // namespace tables

@@ -1,0 +1,63 @@
+#include "trade_tables.h"
+
+#include "cp950.h"
+
+namespace tables {
+namespace {
+
+// Labels are written here in UTF-8 and held, like every text, in code page 950.
+Field text(const char* name, const char* label, std::size_t width = 20)
+{
+    return {name, FieldKind::Text, width, toCp950(label), "", false};
+}
+
+Field number(const char* name, FieldKind kind, const char* label, const char* format)
+{
+    return {name, kind, 0, toCp950(label), format, false};
+}
+
+Field price(const char* name, const char* label)
+{
+    return number(name, FieldKind::Float, label, "0.00");
+}
+
+}  // namespace
+
+Table makeTradeTable(const RegionalSettings& settings)
+{
+    return Table("dxMemData1",
+                 {
+                     text("StockID", "證券代號"),
+                     text("StockName", "證券名稱"),
+                     number("StrikeCound", FieldKind::Currency, "成交張數", "#,##0"),
+                     number("StrikeCound2", FieldKind::Float, "成交筆數", "#,##0"),
+                     number("StrikePrice", FieldKind::Float, "成交金額", "#,##0"),
+                     price("OpeningPrice", "開盤價"),
+                     price("CeilingPrice", "最高價"),
+                     price("ReservePrice", "最低價"),
+                     price("ClosingPrice", "收盤價"),
+                     text("PriceFluctuation", "漲跌", 2),
+                     price("PriceFluctuationPrice", "漲跌價"),
+                     price("OrderPriseB", "委買價"),
+                     price("OrderPriseS", "委賣價"),
+                     price("PER", "本益比"),
+                     text("TradeDate", "交易日期"),
+                 },
+                 settings);
+}
+
+Table makeStockList(const RegionalSettings& settings)
+{
+    return Table("dxMemData2",
+                 {
+                     text("StockID", "本國證券編碼"),
+                     text("StockIDEh", "國際證券編碼"),
+                     text("StockName", "股票名稱"),
+                     text("StockType", "產業別"),
+                     text("StockKind", "市場別"),
+                     number("IssueDate", FieldKind::Date, "公開發行日", ""),
+                 },
+                 settings);
+}
+
+}  // namespace tables

@@ -1,0 +1,260 @@
+#include "big5.h"
+#include "tables/errors.h"
+#include "tables/table_file.h"
+#include "tables/trade_tables.h"
+#include "temp_dir.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace tables;
+using testing::ElementsAre;
+
+namespace {
+
+const std::string tradeHeader =
+    "StockID\tStockName\tStrikeCound\tStrikeCound2\tStrikePrice\tOpeningPrice\tCeilingPrice\tReservePrice\t"
+    "ClosingPrice\tPriceFluctuation\tPriceFluctuationPrice\tOrderPriseB\tOrderPriseS\tPER\tTradeDate";
+
+// Every record as its field texts joined by "|", RecId first.
+std::vector<std::string> rows(const Table& table)
+{
+    std::vector<std::string> result;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        std::string line;
+        for (int field = 0; field < table.fieldCount(); ++field)
+            line += (field ? "|" : "") + table.fieldText(row, field);
+        result.push_back(line);
+    }
+    return result;
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+struct ResetCounter : TableListener {
+    int count = 0;
+    void tableReset() override { ++count; }
+    void recordInserted(int) override {}
+    void recordChanged(int) override {}
+    void recordRemoved(int) override {}
+};
+
+class TableFileTest : public testing::Test {
+protected:
+    // Reads content, written to a file, into the stock list.
+    std::string readStocks(std::string_view content)
+    {
+        writeFile(dir.path("StockID"), content);
+        return errorOf([&] { readTableFile(stocks, dir.path("StockID")); });
+    }
+
+    TempDir dir;
+    Table trades = makeTradeTable(RegionalSettings{});
+    Table stocks = makeStockList(RegionalSettings{});
+};
+
+TEST_F(TableFileTest, TradeTableRoundTrip)
+{
+    trades.open();
+    const auto add = [&](const char* code, const char* name, double volume, double price, const char* sign) {
+        trades.append();
+        trades.setText(dxMemData1TransDate, "2008/1/5");
+        trades.setText(dxMemData1StockID, code);
+        trades.setText(dxMemData1StockName, big5(name));
+        trades.setNumber(dxMemData1StrikeCound, volume);
+        trades.setNumber(dxMemData1StrikeCound2, 12345);
+        trades.setNumber(dxMemDataStrikePrice, 9876543210.0);
+        trades.setNumber(dxMemData1ClosingPrice, price);
+        trades.setText(dxMemData1PriceFluctuation, big5(sign));
+        trades.setNumber(dxMemData1PER, 0);
+        trades.post();
+    };
+    add("2330", "台積電", 52340, 61.456, "▲");
+    add("2317", "鴻海", 1234567, 2.675, "▼");
+    add("0050", "元大台灣50", 0.5, 55, "");
+    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
+        trades.setDisplayFormat(field, "");
+
+    writeTableFile(trades, dir.path("Trade"));
+    const std::string file = readFile(dir.path("Trade"));
+    EXPECT_EQ(file.substr(0, tradeHeader.size() + 2), tradeHeader + "\r\n");
+    EXPECT_THAT(file, testing::HasSubstr("2317\t" + big5("鴻海") + "\t1234567.00\t12345\t9876543210\t\t\t\t2.68\t" +
+                                         big5("▼") + "\t\t\t\t0.00\t2008/1/5\r\n"));
+
+    Table copy = makeTradeTable(RegionalSettings{});
+    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
+        copy.setDisplayFormat(field, "");
+    readTableFile(copy, dir.path("Trade"));
+    EXPECT_EQ(copy.currentRecord(), 0);
+    EXPECT_THAT(rows(copy), ElementsAre(rows(trades)[0], rows(trades)[1], "3|0050|" + big5("元大台灣50") +
+                                            "|0.50|12345|9876543210||||55.00|||||0.00|2008/1/5"));
+}
+
+TEST_F(TableFileTest, WritingAnEmptyOrClosedTable)
+{
+    writeFile(dir.path("Trade"), "old");
+    writeTableFile(trades, dir.path("Trade"));
+    EXPECT_EQ(readFile(dir.path("Trade")), "old");
+
+    trades.open();
+    writeTableFile(trades, dir.path("Trade"));
+    EXPECT_EQ(readFile(dir.path("Trade")), tradeHeader + "\r\n");
+}
+
+TEST_F(TableFileTest, TabsAndLineBreaksInsideTextsAreSavedAsBlanks)
+{
+    trades.open();
+    trades.append();
+    trades.setText(dxMemData1StockName, std::string("a\tb\r\nc\0d", 8));
+    trades.post();
+    writeTableFile(trades, dir.path("Trade"));
+    readTableFile(trades, dir.path("Trade"));
+    ASSERT_EQ(trades.recordCount(), 1);
+    EXPECT_EQ(trades.text(0, dxMemData1StockName), "a b  c d");
+}
+
+TEST_F(TableFileTest, AFailedWriteKeepsTheOldFile)
+{
+    const std::string old = "StockID\r\n2330\r\n";
+    writeFile(dir.path("Trade"), old);
+    trades.open();
+    for (int i = 0; i < 1000; ++i) {
+        trades.append();
+        trades.setText(dxMemData1StockName, big5("台灣積體電路製造"));
+        trades.post();
+    }
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string error = errorOf([&] { writeTableFile(trades, dir.path("Trade")); });
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(error, "Stream write error");
+    EXPECT_EQ(readFile(dir.path("Trade")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary file left behind";
+    EXPECT_EQ(trades.recordCount(), 1000);
+}
+
+TEST_F(TableFileTest, WriteAndReadErrorsNameTheFullPath)
+{
+    trades.open();
+    const auto missing = dir.path("nowhere") / "Trade";
+    EXPECT_EQ(errorOf([&] { writeTableFile(trades, missing); }),
+              "Cannot create file \"" + missing.string() + "\". No such file or directory");
+    EXPECT_EQ(errorOf([&] { readTableFile(trades, missing); }),
+              "Cannot open file \"" + missing.string() + "\". No such file or directory");
+    EXPECT_TRUE(trades.isOpen());
+}
+
+TEST_F(TableFileTest, AFileWithoutLinesChangesNothing)
+{
+    EXPECT_EQ(readStocks(""), "no error");
+    EXPECT_FALSE(stocks.isOpen());
+    EXPECT_EQ(readStocks(std::string("\0StockID\r\n2330\r\n", 16)), "no error");
+    EXPECT_FALSE(stocks.isOpen());
+
+    EXPECT_EQ(readStocks("StockID\r\n"), "no error");
+    EXPECT_TRUE(stocks.isOpen());
+    EXPECT_EQ(stocks.recordCount(), 0);
+    EXPECT_EQ(stocks.currentRecord(), -1);
+
+    EXPECT_EQ(readStocks("StockID\r\n2330\r\n"), "no error");
+    EXPECT_EQ(readStocks(""), "no error");
+    EXPECT_EQ(stocks.recordCount(), 1);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> records;  // StockID|StockName|IssueDate
+};
+
+TEST_F(TableFileTest, LinesAndValuesSplitByTheirRules)
+{
+    const auto nul = std::string(1, '\0');
+    const ReadCase cases[] = {
+        {"CR LF", "StockID\tStockName\r\n1101\tA\r\n1102\tB\r\n", {"1101|A|", "1102|B|"}},
+        {"lone CR and LF", "StockID\r1101\n1102\r\n", {"1101||", "1102||"}},
+        {"LF CR is two breaks", "StockID\n\r1101", {"||", "1101||"}},
+        {"NUL ends the text", "StockID\r\n1101\r\n11" + nul + "02\r\n1103\r\n", {"1101||", "11||"}},
+        {"empty line is an empty record", "StockID\r\n1101\r\n\r\n1102\r\n", {"1101||", "||", "1102||"}},
+        {"empty values keep their slots", "StockName\tStockID\r\n\t1101\r\nA\t\r\n", {"1101||", "|A|"}},
+        {"one trailing TAB adds no value", "StockID\tStockName\r\n1101\t\r\n", {"1101||"}},
+        {"fewer values leave fields empty", "StockID\tStockName\tIssueDate\r\n1101\r\n", {"1101||"}},
+        {"names in any case, unknown ones ignored",
+         "stockid\tRemark\tRecId\tSTOCKNAME\r\n1101\tx\t99\tA\r\n",
+         {"1101|A|"}},
+        {"a byte order mark spoils the first name", "\xEF\xBB\xBFStockID\tStockName\r\n1101\tA\r\n", {"|A|"}},
+        {"dates in the short date form", "StockID\tIssueDate\r\n1101\t1962/2/9\r\n1102\t 99/12/31 \r\n",
+         {"1101||1962/2/9", "1102||1999/12/31"}},
+        {"texts cut to width", "StockID\r\n123456789012345678901234\r\n", {"12345678901234567890||"}},
+    };
+    for (const auto& [name, content, records] : cases) {
+        EXPECT_EQ(readStocks(content), "no error") << name;
+        std::vector<std::string> read;
+        for (int row = 0; row < stocks.recordCount(); ++row)
+            read.push_back(stocks.fieldText(row, dxMemData2StockID) + "|" + stocks.fieldText(row, dxMemData2StockName) +
+                           "|" + stocks.fieldText(row, dxMemData2IssueDate));
+        EXPECT_EQ(read, records) << name;
+    }
+}
+
+TEST_F(TableFileTest, NumbersReadStrictly)
+{
+    writeFile(dir.path("Trade"), "StockID\tStrikeCound\tPER\r\nA\t 12.5 \t1E3\r\n");
+    readTableFile(trades, dir.path("Trade"));
+    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 12.5);
+    EXPECT_EQ(trades.number(0, dxMemData1PER), 1000);
+}
+
+struct FailingReadCase {
+    std::string content;
+    std::string error;
+};
+
+TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
+{
+    const FailingReadCase cases[] = {
+        {tradeHeader + "\r\nA\r\nB\tx\t1,234\r\nC\r\n",
+         "'1,234' is not a valid floating point value for field '" + big5("成交張數") + "'"},
+        {tradeHeader + "\r\nA\r\nB\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n", "List index out of bounds (15)"},
+        {"StockID\tStockName\r\nA\r\nB\tx\t\t\r\n", "List index out of bounds (2)"},
+        {"StockID\tStrikeCound\r\nA\r\nB\t12..5\r\n",
+         "'12..5' is not a valid floating point value for field '" + big5("成交張數") + "'"},
+    };
+    ResetCounter resets;
+    trades.addListener(&resets);
+    for (const auto& [content, error] : cases) {
+        resets.count = 0;
+        writeFile(dir.path("Trade"), content);
+        EXPECT_EQ(errorOf([&] { readTableFile(trades, dir.path("Trade")); }), error);
+        ASSERT_TRUE(trades.isOpen());
+        EXPECT_EQ(resets.count, 1) << "notifications resumed once";
+        ASSERT_EQ(trades.recordCount(), 1);
+        EXPECT_EQ(trades.text(0, dxMemData1StockID), "A");
+        // The failing line's record is gone for good, even after a later post.
+        trades.post();
+        EXPECT_FALSE(trades.locate("StockID", {"B"}, Table::LocateMode::Exact));
+        EXPECT_EQ(trades.recordCount(), 1);
+    }
+    trades.removeListener(&resets);
+    EXPECT_EQ(readStocks("StockID\tIssueDate\r\n1101\t2008/2/30\r\n"), "'2008/2/30' is not a valid date");
+}
+
+}  // namespace

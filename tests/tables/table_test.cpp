@@ -1,0 +1,250 @@
+#include "big5.h"
+#include "tables/errors.h"
+#include "tables/trade_tables.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tables;
+using testing::ElementsAre;
+
+namespace {
+
+// Appends and posts one record per code, with an optional trade date.
+void addTrades(Table& table, std::initializer_list<std::pair<const char*, const char*>> codeAndDate)
+{
+    for (const auto& [code, date] : codeAndDate) {
+        table.append();
+        table.setText(dxMemData1StockID, code);
+        table.setText(dxMemData1TransDate, date);
+        table.post();
+    }
+}
+
+std::vector<int> recIds(const Table& table)
+{
+    std::vector<int> ids;
+    for (int row = 0; row < table.recordCount(); ++row)
+        ids.push_back(static_cast<int>(table.number(row, Table::recIdField)));
+    return ids;
+}
+
+struct Events : TableListener {
+    std::vector<std::string> heard;
+    void tableReset() override { heard.push_back("reset"); }
+    void recordInserted(int row) override { heard.push_back("inserted " + std::to_string(row)); }
+    void recordChanged(int row) override { heard.push_back("changed " + std::to_string(row)); }
+    void recordRemoved(int row) override { heard.push_back("removed " + std::to_string(row)); }
+};
+
+class TableTest : public testing::Test {
+protected:
+    TableTest() { trades.open(); }
+    Table trades = makeTradeTable(RegionalSettings{});
+};
+
+TEST(TradeTables, FieldsInOrderWithRecIdFirst)
+{
+    const Table trades = makeTradeTable(RegionalSettings{});
+    std::vector<std::string> names;
+    for (int field = 0; field < trades.fieldCount(); ++field)
+        names.push_back(trades.field(field).name);
+    EXPECT_THAT(names, ElementsAre("RecId", "StockID", "StockName", "StrikeCound", "StrikeCound2", "StrikePrice",
+                                   "OpeningPrice", "CeilingPrice", "ReservePrice", "ClosingPrice",
+                                   "PriceFluctuation", "PriceFluctuationPrice", "OrderPriseB", "OrderPriseS", "PER",
+                                   "TradeDate"));
+    EXPECT_TRUE(trades.field(dxMemData1RecId).calculated);
+    EXPECT_EQ(trades.field(dxMemData1StrikeCound).kind, FieldKind::Currency);
+    EXPECT_EQ(trades.field(dxMemData1StrikeCound).label, big5("成交張數"));
+    EXPECT_EQ(trades.field(dxMemDataStrikePrice).displayFormat, "#,##0");
+    EXPECT_EQ(trades.field(dxMemData1PER).displayFormat, "0.00");
+    EXPECT_EQ(trades.field(dxMemData1PriceFluctuation).width, 2u);
+
+    const Table stocks = makeStockList(RegionalSettings{});
+    EXPECT_EQ(stocks.fieldCount(), 7);
+    EXPECT_EQ(stocks.field(dxMemData2IssueDate).kind, FieldKind::Date);
+    EXPECT_EQ(stocks.field(dxMemData2StockIDEh).label, big5("國際證券編碼"));
+}
+
+TEST(TradeTables, FieldsFoundByNameIgnoringCase)
+{
+    const Table trades = makeTradeTable(RegionalSettings{});
+    EXPECT_EQ(trades.findField("stockid"), dxMemData1StockID);
+    EXPECT_EQ(trades.findField("TRADEDATE"), dxMemData1TransDate);
+    EXPECT_EQ(trades.findField("Remark"), -1);
+}
+
+TEST(ClosedTable, RefusesAppendAndFindsNothing)
+{
+    Table trades = makeTradeTable(RegionalSettings{});
+    try {
+        trades.append();
+        FAIL() << "append on a closed table";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "dxMemData1: Cannot perform this operation on a closed dataset");
+    }
+    EXPECT_FALSE(trades.isOpen());
+    EXPECT_FALSE(trades.locate("StockID", {"2330"}, Table::LocateMode::Exact));
+}
+
+TEST_F(TableTest, RecIdCountsPostedRecordsSinceOpen)
+{
+    addTrades(trades, {{"1101", ""}, {"1102", ""}, {"1103", ""}});
+    trades.append();
+    trades.setText(dxMemData1StockID, "dropped");
+    trades.cancel();
+    addTrades(trades, {{"1104", ""}});
+    EXPECT_THAT(recIds(trades), ElementsAre(1, 2, 3, 4));
+
+    trades.setCurrentRecord(1);
+    trades.deleteRecord();
+    addTrades(trades, {{"1105", ""}});
+    EXPECT_THAT(recIds(trades), ElementsAre(1, 3, 4, 5));
+
+    trades.close();
+    trades.open();
+    addTrades(trades, {{"1106", ""}});
+    EXPECT_THAT(recIds(trades), ElementsAre(1));
+}
+
+TEST_F(TableTest, InsertGoesBeforeTheCurrentRecord)
+{
+    addTrades(trades, {{"A", ""}, {"B", ""}});
+    trades.setCurrentRecord(1);
+    trades.insert();
+    trades.setText(dxMemData1StockID, "new");
+    trades.post();
+    EXPECT_EQ(trades.currentRecord(), 1);
+    EXPECT_EQ(trades.text(1, dxMemData1StockID), "new");
+    EXPECT_EQ(trades.text(2, dxMemData1StockID), "B");
+    EXPECT_THAT(recIds(trades), ElementsAre(1, 3, 2));
+}
+
+TEST_F(TableTest, EditChangesTheCurrentRecordOnPost)
+{
+    addTrades(trades, {{"A", ""}, {"B", ""}});
+    trades.setCurrentRecord(0);
+    trades.edit();
+    trades.setText(dxMemData1StockID, "C");
+    EXPECT_EQ(trades.text(0, dxMemData1StockID), "A");
+    trades.post();
+    EXPECT_EQ(trades.text(0, dxMemData1StockID), "C");
+    EXPECT_THAT(recIds(trades), ElementsAre(1, 2));
+}
+
+TEST_F(TableTest, TextsAreCutToTheirWidthInBytes)
+{
+    trades.append();
+    trades.setText(dxMemData1StockName, big5("台灣積體電路製造股份有限公司"));  // 28 bytes
+    trades.setText(dxMemData1StockID, "A" + big5("一二三四五六七八九十"));      // 21 bytes
+    trades.setText(dxMemData1PriceFluctuation, big5("▲▼"));
+    trades.post();
+    EXPECT_EQ(trades.text(0, dxMemData1StockName), big5("台灣積體電路製造股份"));
+    EXPECT_EQ(trades.text(0, dxMemData1StockID), "A" + big5("一二三四五六七八九"));
+    EXPECT_EQ(trades.text(0, dxMemData1PriceFluctuation), big5("▲"));
+}
+
+TEST_F(TableTest, NumbersShowTheirDisplayFormatOrThePlainForm)
+{
+    trades.append();
+    trades.setNumber(dxMemData1StrikeCound, 1234567);
+    trades.setNumber(dxMemData1StrikeCound2, 2.5);
+    trades.setNumber(dxMemData1ClosingPrice, 2.675);
+    trades.post();
+    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "1,234,567");
+    EXPECT_EQ(trades.fieldText(0, dxMemData1ClosingPrice), "2.68");
+    EXPECT_EQ(trades.fieldText(0, dxMemData1OpeningPrice), "");
+
+    trades.setDisplayFormat(dxMemData1StrikeCound, "");
+    trades.setDisplayFormat(dxMemData1StrikeCound2, "");
+    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "1234567.00");
+    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound2), "2.5");
+}
+
+TEST_F(TableTest, SettingAFieldOutsideAnEditFails)
+{
+    EXPECT_THROW(trades.setText(dxMemData1StockID, "2330"), Error);
+}
+
+TEST_F(TableTest, ANumberThatDoesNotConvertNamesTheFieldLabel)
+{
+    trades.append();
+    try {
+        trades.setText(dxMemData1StrikeCound, "1,234");
+        FAIL() << "thousands separators are no number";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), "'1,234' is not a valid floating point value for field '" + big5("成交張數") + "'");
+    }
+}
+
+struct LocateCase {
+    const char* stored;
+    const char* value;
+    bool exact;
+    bool prefix;
+};
+
+TEST_F(TableTest, LocateMatchesExactlyOrByPrefix)
+{
+    const LocateCase cases[] = {
+        {"2881", "2881", true, true},      {"2881A", "2881", false, true},  {"288", "2881", false, false},
+        {"2881 ", "2881", false, true},    {"abc", "ABC", false, false},    {"", "", true, true},
+        {"2881", "", false, false},        {"", "2881", false, false},      {"2008/1/10", "2008/1/1", false, true},
+        {"2008/1/1", "2008/1/10", false, false},
+    };
+    for (const auto& [stored, value, exact, prefix] : cases) {
+        trades.close();
+        trades.open();
+        addTrades(trades, {{"other", ""}, {stored, ""}});
+        trades.setCurrentRecord(0);
+        EXPECT_EQ(trades.locate("StockID", {value}, Table::LocateMode::Exact), exact) << stored << " / " << value;
+        EXPECT_EQ(trades.currentRecord(), exact ? 1 : 0);
+        EXPECT_EQ(trades.locate("StockID", {value}, Table::LocateMode::Prefix), prefix) << stored << " / " << value;
+    }
+}
+
+TEST_F(TableTest, LocateOnSeveralFieldsFindsTheFirstMatch)
+{
+    addTrades(trades, {{"2330", "2008/1/2"}, {"2330", "2008/1/21"}, {"2317", "2008/1/21"}, {"2330", "2008/1/21"}});
+    EXPECT_TRUE(trades.locate("TradeDate;StockID", {"2008/1/21", "2330"}, Table::LocateMode::Exact));
+    EXPECT_EQ(trades.currentRecord(), 1);
+    EXPECT_FALSE(trades.locate("TradeDate;StockID", {"2008/1/3", "2330"}, Table::LocateMode::Prefix));
+    EXPECT_EQ(trades.currentRecord(), 1);
+    EXPECT_THROW(trades.locate("TradeDate;Nothing", {"x", "y"}, Table::LocateMode::Exact), Error);
+}
+
+TEST_F(TableTest, LocatePostsAPendingRecordOrDropsAnUntouchedOne)
+{
+    addTrades(trades, {{"1101", ""}});
+    trades.append();
+    EXPECT_FALSE(trades.locate("StockID", {"x"}, Table::LocateMode::Exact));
+    EXPECT_EQ(trades.recordCount(), 1);
+
+    trades.append();
+    trades.setText(dxMemData1StockID, "x");
+    EXPECT_TRUE(trades.locate("StockID", {"x"}, Table::LocateMode::Exact));
+    EXPECT_EQ(trades.recordCount(), 2);
+}
+
+TEST_F(TableTest, PausedNotificationsEndInOneReset)
+{
+    Events events;
+    trades.addListener(&events);
+    addTrades(trades, {{"A", ""}});
+    {
+        NotificationPause outer(trades);
+        {
+            NotificationPause inner(trades);
+            addTrades(trades, {{"B", ""}});
+        }
+        trades.deleteRecord();
+    }
+    trades.setCurrentRecord(0);
+    trades.edit();
+    trades.setText(dxMemData1StockID, "C");
+    trades.post();
+    EXPECT_THAT(events.heard, ElementsAre("inserted 0", "reset", "changed 0"));
+    trades.removeListener(&events);
+}
+
+}  // namespace
