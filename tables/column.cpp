@@ -1,6 +1,19 @@
 #include "column.h"
 
 namespace tables {
+namespace {
+
+// Appending is by far the common case, and far cheaper than an insert.
+template <typename T>
+void insertAt(std::vector<T>& values, std::size_t row, T value)
+{
+    if (row == values.size())
+        values.push_back(value);
+    else
+        values.insert(values.begin() + static_cast<std::ptrdiff_t>(row), value);
+}
+
+}  // namespace
 
 StringPool::StringPool()
 {
@@ -57,12 +70,12 @@ std::uint32_t Column::idOf(const Value& value)
 void Column::insert(std::size_t row, const Value& value)
 {
     if (m_isText) {
-        m_textIds.insert(m_textIds.begin() + row, idOf(value));
+        insertAt(m_textIds, row, idOf(value));
         return;
     }
     const auto* number = std::get_if<double>(&value);
-    m_numbers.insert(m_numbers.begin() + row, number ? *number : 0.0);
-    m_nulls.insert(m_nulls.begin() + row, number == nullptr);
+    insertAt(m_numbers, row, number ? *number : 0.0);
+    insertAt(m_nulls, row, number == nullptr);
 }
 
 void Column::set(std::size_t row, const Value& value)

@@ -1,0 +1,94 @@
+#include "trade_data.h"
+
+#include "tables/cp950.h"
+#include "tables/trade_tables.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace bench {
+namespace {
+
+// Syllables of real listed companies' names, combined into plausible ones.
+const char* const nameParts[] = {"台", "積", "電", "鴻", "海", "聯", "發", "科", "國", "泰", "金", "富", "邦",
+                                 "中", "華", "信", "統", "一", "南", "亞", "塑", "化", "纖", "長", "榮",
+                                 "航", "運", "光", "寶", "宏", "碁", "友", "達", "群", "創", "新", "興",
+                                 "玉", "山", "兆", "豐", "開", "元", "大", "永", "豐", "鋼", "鐵", "水", "泥"};
+
+double roundTo(double value, double step)
+{
+    return std::round(value / step) * step;
+}
+
+}  // namespace
+
+std::vector<Security> makeSecurities(int count)
+{
+    std::mt19937 random(1101);
+    std::uniform_int_distribution<int> part(0, std::size(nameParts) - 1);
+    std::uniform_int_distribution<int> length(2, 5);
+    std::uniform_real_distribution<double> price(8, 900);
+    std::vector<Security> securities;
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        for (int n = length(random); n > 0; --n)
+            name += nameParts[part(random)];
+        securities.push_back({std::to_string(1101 + i * 7), tables::toCp950(name), roundTo(price(random), 0.05)});
+    }
+    return securities;
+}
+
+std::vector<std::string> makeTradeDates(int count)
+{
+    using namespace std::chrono;
+    std::vector<std::string> dates;
+    for (sys_days day = sys_days(2005y / January / 3); static_cast<int>(dates.size()) < count; day += days(1)) {
+        const weekday weekDay(day);
+        if (weekDay == Saturday || weekDay == Sunday)
+            continue;
+        const year_month_day date(day);
+        dates.push_back(std::to_string(static_cast<int>(date.year())) + "/" +
+                        std::to_string(static_cast<unsigned>(date.month())) + "/" +
+                        std::to_string(static_cast<unsigned>(date.day())));
+    }
+    return dates;
+}
+
+void fillTradeTable(tables::Table& trades, int securityCount, int tradeDateCount)
+{
+    using namespace tables;
+    const auto securities = makeSecurities(securityCount);
+    const std::string rise = toCp950("▲");
+    const std::string fall = toCp950("▼");
+    std::mt19937 random(2330);
+    std::uniform_real_distribution<double> move(-0.07, 0.07);
+    std::uniform_int_distribution<int> lots(0, 9'000'000);
+    trades.reserve(trades.recordCount() + securityCount * tradeDateCount);
+    for (const std::string& date : makeTradeDates(tradeDateCount)) {
+        for (const Security& security : securities) {
+            const double open = roundTo(security.basePrice * (1 + move(random)), 0.05);
+            const double close = roundTo(security.basePrice * (1 + move(random)), 0.05);
+            const double volume = lots(random);
+            trades.append();
+            trades.setText(dxMemData1TransDate, date);
+            trades.setText(dxMemData1StockID, security.code);
+            trades.setText(dxMemData1StockName, security.name);
+            trades.setNumber(dxMemData1StrikeCound, volume);
+            trades.setNumber(dxMemData1StrikeCound2, std::floor(volume / 37));
+            trades.setNumber(dxMemDataStrikePrice, std::round(volume * 1000 * close));
+            trades.setNumber(dxMemData1OpeningPrice, open);
+            trades.setNumber(dxMemData1CeilingPrice, std::max(open, close) + 0.5);
+            trades.setNumber(dxMemData1ReservePrice, std::min(open, close) - 0.5);
+            trades.setNumber(dxMemData1ClosingPrice, close);
+            trades.setText(dxMemData1PriceFluctuation, close > open ? rise : close < open ? fall : "");
+            trades.setNumber(dxMemData1PriceFluctuationPrice, std::abs(close - open));
+            trades.setNumber(dxMemData1OrderBuyB, close - 0.05);
+            trades.setNumber(dxMemData1OrderPriseS, close);
+            trades.setNumber(dxMemData1PER, roundTo(close / 3.7, 0.01));
+            trades.post();
+        }
+    }
+}
+
+}  // namespace bench
