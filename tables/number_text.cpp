@@ -361,17 +361,25 @@ std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
 
     bool anyDigit = false;
     const char* separator = nullptr;
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
     for (; p != end; ++p) {
-        if (isDigit(*p))
+        if (isDigit(*p)) {
             anyDigit = true;
-        else if (*p == decimalSeparator && !separator)
+            if (++digitCount <= kSignificantDigits)
+                digits = digits * 10 + std::uint64_t(*p - '0');
+            fractionDigits += separator != nullptr;
+        } else if (*p == decimalSeparator && !separator) {
             separator = p;
-        else
+        } else {
             break;
+        }
     }
     if (!anyDigit && !separator)
         return std::nullopt;
-    if (p != end && (*p == 'E' || *p == 'e')) {
+    const bool hasExponent = p != end && (*p == 'E' || *p == 'e');
+    if (hasExponent) {
         ++p;
         if (p != end && (*p == '+' || *p == '-'))
             ++p;
@@ -390,6 +398,12 @@ std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
     if (!anyDigit)
         return negative ? -0.0 : 0.0;
 
+    // Up to 15 digits and a power of ten are exact doubles, and one division
+    // rounds correctly: the quick way for prices and volumes.
+    if (!hasExponent && digitCount <= kSignificantDigits) {
+        const double magnitude = double(digits) / double(kPowersOfTen[std::size_t(fractionDigits)]);
+        return negative ? -magnitude : magnitude;
+    }
     const std::optional<double> value = !separator || decimalSeparator == '.'
                                             ? convert(numberStart, numberEnd)
                                             : convertWithPoint(numberStart, numberEnd, separator);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,35 +90,43 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
     }
 }
 
-std::string readWholeFile(const std::filesystem::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        throw cannotOpenFileError(path, errno);
-    struct stat status {};
-    std::string content;
-    if (::fstat(descriptor, &status) == 0)
-        content.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t size = 0;
-    for (;;) {
-        if (size == content.size())
-            content.resize(size * 2 + 4096);
-        const ssize_t count = ::read(descriptor, content.data() + size, content.size() - size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int error = errno;
-            ::close(descriptor);
-            throw cannotOpenFileError(path, error);
+// The whole file, mapped rather than copied: a trade file runs to a hundred
+// megabytes, and the reader takes it all in before it touches the table.
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& path)
+    {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw cannotOpenFileError(path, errno);
+        struct stat status {};
+        int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+        if (error == 0 && status.st_size > 0) {
+            m_size = static_cast<std::size_t>(status.st_size);
+            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+            if (m_data == MAP_FAILED) {
+                error = errno;
+                m_data = nullptr;
+            }
         }
-        if (count == 0)
-            break;
-        size += static_cast<std::size_t>(count);
+        ::close(descriptor);
+        if (error != 0)
+            throw cannotOpenFileError(path, error);
     }
-    ::close(descriptor);
-    content.resize(size);
-    return content;
-}
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view text() const { return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : ""; }
+
+private:
+    void* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 // Values are cut at each TAB; a TAB at the very end of a line starts no
 // further value, and an empty line has none.
@@ -170,8 +179,8 @@ void writeTableFile(Table& table, const std::filesystem::path& path)
 
 void readTableFile(Table& table, const std::filesystem::path& path)
 {
-    const std::string content = readWholeFile(path);
-    const std::vector<std::string_view> lines = splitLines(content);
+    const MappedFile file(path);
+    const std::vector<std::string_view> lines = splitLines(file.text());
     if (lines.empty())
         return;
 
