@@ -70,6 +70,6 @@ void writeTradeFile(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(readTradeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(writeTradeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readTradeFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(writeTradeFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -22,11 +22,14 @@ StringPool::StringPool()
 
 std::uint32_t StringPool::intern(std::string_view text)
 {
+    // Records come date by date, so the last text often comes again at once.
+    if (m_texts[m_lastId] == text)
+        return m_lastId;
     if (const auto found = m_ids.find(text); found != m_ids.end())
-        return found->second;
-    const auto id = static_cast<std::uint32_t>(m_texts.size());
-    m_ids.emplace(m_texts.emplace_back(text), id);
-    return id;
+        return m_lastId = found->second;
+    m_lastId = static_cast<std::uint32_t>(m_texts.size());
+    m_ids.emplace(m_texts.emplace_back(text), m_lastId);
+    return m_lastId;
 }
 
 std::optional<std::uint32_t> StringPool::find(std::string_view text) const
@@ -39,8 +42,9 @@ std::optional<std::uint32_t> StringPool::find(std::string_view text) const
 void StringPool::clear()
 {
     m_ids.clear();
-    m_texts.clear();
-    intern({});  // emptyId
+    m_texts.assign(1, std::string());  // emptyId
+    m_ids.emplace(m_texts.front(), emptyId);
+    m_lastId = emptyId;
 }
 
 void Column::reserve(std::size_t count)

@@ -27,6 +27,7 @@ public:
 private:
     std::deque<std::string> m_texts;  // a deque keeps the keys' storage in place as it grows
     std::unordered_map<std::string_view, std::uint32_t> m_ids;
+    std::uint32_t m_lastId = emptyId;
 };
 
 // The values of one field for every record of a table, stored column-wise so

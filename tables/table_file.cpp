@@ -1,5 +1,6 @@
 #include "table_file.h"
 
+#include "atomic_file.h"
 #include "errors.h"
 #include "lines.h"
 
@@ -28,66 +29,54 @@ std::vector<int> storedFields(const Table& table)
 // reading early, so such bytes are saved as blanks.
 void appendSafeText(std::string& out, std::string_view text)
 {
-    for (const char c : text)
-        out += (c == '\t' || c == '\r' || c == '\n' || c == '\0') ? ' ' : c;
+    const std::size_t start = out.size();
+    out += text;
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n' || out[i] == '\0')
+            out[i] = ' ';
+    }
 }
 
-std::string tableText(const Table& table)
+void appendHeader(std::string& out, const Table& table, const std::vector<int>& fields)
 {
-    const std::vector<int> fields = storedFields(table);
-    std::string text;
-    text.reserve(128 * static_cast<std::size_t>(table.recordCount() + 1));
     for (const int field : fields) {
         if (field != fields.front())
-            text += delimiter;
-        text += table.field(field).name;
+            out += delimiter;
+        out += table.field(field).name;
     }
-    text += "\r\n";
+    out += "\r\n";
+}
+
+void appendRecord(std::string& out, const Table& table, const std::vector<int>& fields, int row)
+{
+    for (const int field : fields) {
+        if (field != fields.front())
+            out += delimiter;
+        if (table.field(field).kind == FieldKind::Text)
+            appendSafeText(out, table.text(row, field));
+        else
+            out += table.fieldText(row, field);
+    }
+    out += "\r\n";
+}
+
+// The text goes to the file a part at a time, so the disk is busy while the
+// next part is being built.
+void writeTableText(const Table& table, AtomicFile& file)
+{
+    constexpr std::size_t partSize = 1 << 20;
+    const std::vector<int> fields = storedFields(table);
+    std::string part;
+    part.reserve(partSize + 4096);
+    appendHeader(part, table, fields);
     for (int row = 0; row < table.recordCount(); ++row) {
-        for (const int field : fields) {
-            if (field != fields.front())
-                text += delimiter;
-            if (table.field(field).kind == FieldKind::Text)
-                appendSafeText(text, table.text(row, field));
-            else
-                text += table.fieldText(row, field);
+        appendRecord(part, table, fields, row);
+        if (part.size() >= partSize) {
+            file.write(part);
+            part.clear();
         }
-        text += "\r\n";
     }
-    return text;
-}
-
-bool writeAll(int descriptor, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t written = ::write(descriptor, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void writeFileAtomically(const std::filesystem::path& path, std::string_view content)
-{
-    const std::filesystem::path temporary =
-        path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        throw cannotCreateFileError(path, errno);
-    bool complete = writeAll(descriptor, content) && ::fsync(descriptor) == 0;
-    complete = ::close(descriptor) == 0 && complete;
-    if (!complete) {
-        ::unlink(temporary.c_str());
-        throw streamWriteError();
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw cannotCreateFileError(path, error);
-    }
+    file.write(part);
 }
 
 // The whole file, mapped rather than copied: a trade file runs to a hundred
@@ -168,13 +157,13 @@ void writeTableFile(Table& table, const std::filesystem::path& path)
 {
     if (!table.isOpen())
         return;
-    std::string content;
+    AtomicFile file(path);
     {
         NotificationPause pause(table);
         table.checkBrowseMode();
-        content = tableText(table);
+        writeTableText(table, file);
     }
-    writeFileAtomically(path, content);
+    file.commit();
 }
 
 void readTableFile(Table& table, const std::filesystem::path& path)
