@@ -216,13 +216,46 @@ std::string Table::fieldText(int row, int field) const
     return numberFieldText(m_fields[field], number(row, field), m_settings);
 }
 
-bool Table::matches(int row, const std::vector<int>& fields, const std::vector<std::string>& values,
-                    LocateMode mode) const
+std::optional<std::vector<Table::LocateKey>> Table::locateKeys(std::string_view keyFields,
+                                                              const std::vector<std::string>& values,
+                                                              LocateMode mode) const
 {
-    for (std::size_t key = 0; key < fields.size(); ++key) {
-        const int field = fields[key];
-        const bool match = m_columns[field].isText() ? keyMatches(text(row, field), values[key], mode)
-                                                     : keyMatches(fieldText(row, field), values[key], mode);
+    std::vector<LocateKey> keys;
+    for (std::size_t start = 0; start <= keyFields.size();) {
+        const std::size_t end = std::min(keyFields.find(';', start), keyFields.size());
+        const std::string_view name = keyFields.substr(start, end - start);
+        const int field = findField(name);
+        if (field < 0)
+            throw fieldNotFoundError(m_name, name);
+        keys.push_back({field, {}, std::nullopt});
+        start = end + 1;
+    }
+    if (keys.size() != values.size())
+        throw std::invalid_argument("locate takes one value per key field");
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        keys[key].value = values[key];
+        // An exact text key compares pool ids: a text the column never held
+        // has none, and then no record can match.
+        if (mode == LocateMode::Exact && m_columns[keys[key].field].isText()) {
+            keys[key].textId = m_columns[keys[key].field].pool().find(values[key]);
+            if (!keys[key].textId)
+                return std::nullopt;
+        }
+    }
+    return keys;
+}
+
+bool Table::matches(int row, const std::vector<LocateKey>& keys, LocateMode mode) const
+{
+    for (const LocateKey& key : keys) {
+        const Column& column = m_columns[key.field];
+        bool match = false;
+        if (key.textId)
+            match = column.textId(row) == *key.textId;
+        else if (column.isText())
+            match = keyMatches(column.text(row), key.value, mode);
+        else
+            match = keyMatches(fieldText(row, key.field), key.value, mode);
         if (!match)
             return false;
     }
@@ -234,27 +267,29 @@ bool Table::locate(std::string_view keyFields, const std::vector<std::string>& v
     if (!isOpen())
         return false;
     checkBrowseMode();
-
-    std::vector<int> fields;
-    for (std::size_t start = 0; start <= keyFields.size();) {
-        const std::size_t end = std::min(keyFields.find(';', start), keyFields.size());
-        const std::string_view name = keyFields.substr(start, end - start);
-        const int field = findField(name);
-        if (field < 0)
-            throw fieldNotFoundError(m_name, name);
-        fields.push_back(field);
-        start = end + 1;
-    }
-    if (fields.size() != values.size())
-        throw std::invalid_argument("locate takes one value per key field");
-
+    const auto keys = locateKeys(keyFields, values, mode);
+    if (!keys)
+        return false;
     for (int row = 0; row < recordCount(); ++row) {
-        if (matches(row, fields, values, mode)) {
+        if (matches(row, *keys, mode)) {
             m_current = row;
             return true;
         }
     }
     return false;
+}
+
+std::vector<int> Table::findAll(int field, std::string_view text) const
+{
+    std::vector<int> rows;
+    const Column& column = m_columns[field];
+    if (const auto id = column.pool().find(text)) {
+        for (int row = 0; row < recordCount(); ++row) {
+            if (column.textId(row) == *id)
+                rows.push_back(row);
+        }
+    }
+    return rows;
 }
 
 void Table::addListener(TableListener* listener)

@@ -4,6 +4,7 @@
 #include "field.h"
 #include "regional_settings.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ public:
 
     // keyFields: names separated by ";", values in the same order.
     bool locate(std::string_view keyFields, const std::vector<std::string>& values, LocateMode mode);
+    // The rows whose text field holds exactly text, in table order; one
+    // pass over small ids, for lookups over a million records.
+    std::vector<int> findAll(int field, std::string_view text) const;
 
     void addListener(TableListener* listener);
     void removeListener(TableListener* listener);
@@ -88,8 +92,15 @@ private:
     void requireOpen() const;
     void beginNewRecord(State state);
     void setValue(int field, Value value);
-    bool matches(int row, const std::vector<int>& fields, const std::vector<std::string>& values,
-                 LocateMode mode) const;
+    struct LocateKey {
+        int field;
+        std::string_view value;
+        std::optional<std::uint32_t> textId;
+    };
+    // Empty when no record can match.
+    std::optional<std::vector<LocateKey>> locateKeys(std::string_view keyFields, const std::vector<std::string>& values,
+                                                     LocateMode mode) const;
+    bool matches(int row, const std::vector<LocateKey>& keys, LocateMode mode) const;
     template <typename Notify>
     void notify(Notify notification);
 
