@@ -2,6 +2,7 @@
 
 #include "field.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -50,6 +51,12 @@ public:
     bool isNull(std::size_t row) const { return m_isText ? m_textIds[row] == StringPool::emptyId : m_nulls[row]; }
     std::string_view text(std::size_t row) const { return m_pool.text(m_textIds[row]); }
     std::uint32_t textId(std::size_t row) const { return m_textIds[row]; }
+    // The first row from row on that holds the text of this id; size() when none.
+    std::size_t findTextId(std::uint32_t id, std::size_t row) const
+    {
+        return static_cast<std::size_t>(std::find(m_textIds.begin() + static_cast<std::ptrdiff_t>(row), m_textIds.end(), id) -
+                                        m_textIds.begin());
+    }
     double number(std::size_t row) const { return m_numbers[row]; }
     const StringPool& pool() const { return m_pool; }
 

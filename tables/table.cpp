@@ -270,7 +270,13 @@ bool Table::locate(std::string_view keyFields, const std::vector<std::string>& v
     const auto keys = locateKeys(keyFields, values, mode);
     if (!keys)
         return false;
-    for (int row = 0; row < recordCount(); ++row) {
+    // Rows whose first key cannot match are skipped by a quick search of
+    // its ids where it has them: a stock list has a thousand codes or more.
+    const LocateKey& first = keys->front();
+    const auto candidate = [&](int from) {
+        return first.textId ? static_cast<int>(m_columns[first.field].findTextId(*first.textId, from)) : from;
+    };
+    for (int row = candidate(0); row < recordCount(); row = candidate(row + 1)) {
         if (matches(row, *keys, mode)) {
             m_current = row;
             return true;
@@ -284,10 +290,8 @@ std::vector<int> Table::findAll(int field, std::string_view text) const
     std::vector<int> rows;
     const Column& column = m_columns[field];
     if (const auto id = column.pool().find(text)) {
-        for (int row = 0; row < recordCount(); ++row) {
-            if (column.textId(row) == *id)
-                rows.push_back(row);
-        }
+        for (auto row = column.findTextId(*id, 0); row < column.size(); row = column.findTextId(*id, row + 1))
+            rows.push_back(static_cast<int>(row));
     }
     return rows;
 }

@@ -1,0 +1,89 @@
+// The scan of one day's quote page: about 1,250 quote rows, 18,800 lines.
+// Run: build/bench/quote_scan_bench
+#include "quote_page.h"
+#include "trade_data.h"
+
+#include "import/quote_scan.h"
+#include "tables/lines.h"
+#include "tables/trade_tables.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int securities = 1250;
+
+struct QuietWindow : quotes::ImportOptions, quotes::ImportProgress {
+    std::string tradeDateText() override { return "2026/12/11"; }
+    bool checkDuplicates() override { return check; }
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void setStatusText(const std::string&) override {}
+    bool check = false;
+};
+
+struct Fixture {
+    Fixture()
+        : page(bench::makeQuotePage(bench::makeSecurities(securities))), lines(tables::splitLines(page))
+    {
+        stocks.open();
+        for (const bench::Security& security : bench::makeSecurities(securities)) {
+            stocks.append();
+            stocks.setText(tables::dxMemData2StockID, security.code);
+            stocks.post();
+        }
+    }
+    std::string page;
+    std::vector<std::string_view> lines;
+    tables::Table stocks = tables::makeStockList(tables::RegionalSettings{});
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void scanIntoEmptyTable(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QuietWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+        trades.open();
+        state.ResumeTiming();
+        quotes::scanQuotePage(f.lines, f.stocks, trades, window, window);
+        state.counters["records"] = trades.recordCount();
+    }
+    state.counters["lines"] = static_cast<double>(f.lines.size());
+    state.counters["page_KB"] = static_cast<double>(f.page.size()) / 1024;
+}
+
+// The duplicate check against a million records of 800 earlier dates.
+void scanCheckingDuplicates(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QuietWindow window;
+    window.check = true;
+    tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+    trades.open();
+    bench::fillTradeTable(trades, securities, 800);
+    const int collected = trades.recordCount();
+    for (auto _ : state) {
+        quotes::scanQuotePage(f.lines, f.stocks, trades, window, window);
+        state.PauseTiming();
+        state.counters["records_added"] = trades.recordCount() - collected;
+        while (trades.recordCount() > collected) {
+            trades.setCurrentRecord(trades.recordCount() - 1);
+            trades.deleteRecord();
+        }
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(scanIntoEmptyTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(scanCheckingDuplicates)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();
