@@ -158,7 +158,11 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view text, cons
 {
     std::array<Number, 3> numbers{};
     const int count = readNumbers(text, settings.dateSeparator, numbers);
-    const std::array<Part, 3> order = partOrder(settings.shortDateFormat);
+    // A four-digit first number is a year whatever the format's order, so
+    // dates written as yyyy/M/d (Taiwan's own form) read under any settings.
+    const std::array<Part, 3> order = count == 3 && numbers[0].digits == 4
+                                          ? std::array{Part::Year, Part::Month, Part::Day}
+                                          : partOrder(settings.shortDateFormat);
     // Two numbers leave out the year, which only works when it sits at either end.
     if (count < 2 || (count == 2 && order[1] == Part::Year))
         return std::nullopt;

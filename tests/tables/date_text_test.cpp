@@ -76,6 +76,8 @@ TEST(ParseDate, ReadsTheNumbersInTheFormatsOrder)
         {"M/d/yyyy", '-', "12-31-1999", 1999y / 12 / 31},
         {"M/d/yyyy", '-', "12-31", kCurrentYear / 12 / 31},
         {"d M yyyy", ' ', "5 1 2008", 2008y / 1 / 5},
+        {"M/d/yy", '/', "2008/1/5", 2008y / 1 / 5},  // a four-digit year first reads in any order
+        {"dd/MM/yyyy", '/', "1999/12/31", 1999y / 12 / 31},
         {"卡 yyyy/M/d", '/', "2008/1/5", 2008y / 1 / 5},  // trail byte 'd' is no letter
     };
     for (const auto& c : cases)
