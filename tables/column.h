@@ -21,6 +21,7 @@ public:
     std::uint32_t intern(std::string_view text);
     std::optional<std::uint32_t> find(std::string_view text) const;
     std::string_view text(std::uint32_t id) const { return m_texts[id]; }
+    std::size_t size() const { return m_texts.size(); }
     void clear();
 
     static constexpr std::uint32_t emptyId = 0;

@@ -72,4 +72,9 @@ Error listIndexError(long index)
     return Error("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+Error noDocumentBodyError()
+{
+    return Error("The page has no document body to read");
+}
+
 }  // namespace tables

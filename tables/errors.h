@@ -22,5 +22,6 @@ Error invalidFloatError(std::string_view value);
 Error invalidFloatForFieldError(std::string_view value, std::string_view fieldLabel);
 Error invalidDateError(std::string_view value);
 Error listIndexError(long index);
+Error noDocumentBodyError();
 
 }  // namespace tables

@@ -296,6 +296,28 @@ std::vector<int> Table::findAll(int field, std::string_view text) const
     return rows;
 }
 
+std::vector<int> Table::textRanks(int field) const
+{
+    const Column& column = m_columns[field];
+    // Rank each distinct text once, then look the ranks up per record.
+    std::vector<bool> used(column.pool().size());
+    for (int row = 0; row < recordCount(); ++row)
+        used[column.textId(row)] = true;
+    std::vector<std::uint32_t> distinct;
+    for (std::uint32_t id = 0; id < used.size(); ++id) {
+        if (used[id])
+            distinct.push_back(id);
+    }
+    std::ranges::sort(distinct, {}, [&](std::uint32_t id) { return column.pool().text(id); });
+    std::vector<int> rankOfId(used.size());
+    for (std::size_t rank = 0; rank < distinct.size(); ++rank)
+        rankOfId[distinct[rank]] = static_cast<int>(rank);
+    std::vector<int> ranks(static_cast<std::size_t>(recordCount()));
+    for (int row = 0; row < recordCount(); ++row)
+        ranks[row] = rankOfId[column.textId(row)];
+    return ranks;
+}
+
 void Table::addListener(TableListener* listener)
 {
     m_listeners.push_back(listener);

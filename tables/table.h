@@ -82,6 +82,10 @@ public:
     // The rows whose text field holds exactly text, in table order; one
     // pass over small ids, for lookups over a million records.
     std::vector<int> findAll(int field, std::string_view text) const;
+    // For each record, the place of its text among the field's distinct
+    // texts in byte order: equal texts share a rank, so records can be
+    // ordered and grouped by plain integers.
+    std::vector<int> textRanks(int field) const;
 
     void addListener(TableListener* listener);
     void removeListener(TableListener* listener);
