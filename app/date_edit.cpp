@@ -1,0 +1,66 @@
+#include "date_edit.h"
+
+#include "glyphs.h"
+
+#include "tables/cp950.h"
+#include "tables/date_text.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+
+#include <chrono>
+
+namespace {
+
+std::chrono::year_month_day toYearMonthDay(QDate date)
+{
+    return std::chrono::year(date.year()) / date.month() / date.day();
+}
+
+QDate toQDate(std::chrono::year_month_day date)
+{
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+}  // namespace
+
+DateEdit::DateEdit(const tables::RegionalSettings& settings, QWidget* parent)
+    : QLineEdit(parent), m_settings(settings), m_calendar(new QCalendarWidget(this))
+{
+    m_calendar->setWindowFlag(Qt::Popup);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
+        setDate(date);
+        m_calendar->hide();
+    });
+    QAction* dropDown = addAction(glyphs::dropDown(), QLineEdit::TrailingPosition);
+    connect(dropDown, &QAction::triggered, this, &DateEdit::showCalendar);
+    connect(this, &QLineEdit::editingFinished, this, &DateEdit::commitText);
+}
+
+void DateEdit::setDate(std::optional<QDate> date)
+{
+    m_date = date;
+    setText(date ? QString::fromStdString(tables::fromCp950(tables::formatDate(toYearMonthDay(*date), m_settings)))
+                 : QString());
+}
+
+void DateEdit::commitText()
+{
+    const QString typed = text().trimmed();
+    if (typed.isEmpty()) {
+        setDate(std::nullopt);
+        return;
+    }
+    const auto date = tables::parseDate(tables::toCp950(typed.toStdString()), m_settings,
+                                        std::chrono::year(QDate::currentDate().year()));
+    setDate(date ? std::optional(toQDate(*date)) : m_date);
+}
+
+void DateEdit::showCalendar()
+{
+    m_calendar->setSelectedDate(m_date.value_or(QDate::currentDate()));
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus();
+}

@@ -1,0 +1,20 @@
+#include "error_report.h"
+
+#include "message_box.h"
+
+#include "tables/cp950.h"
+
+#include <QCoreApplication>
+
+QString errorBoxText(const QString& message)
+{
+    return !message.isEmpty() && message.back() > QChar('.') ? message + "." : message;
+}
+
+void reportError(QWidget* parent, const std::exception& error)
+{
+    // The core's messages are code page 950 text.
+    const QString message = QString::fromStdString(tables::fromCp950(error.what()));
+    MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
+                     QMessageBox::Ok);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tables/regional_settings.h"
+
+#include <QLocale>
+
+// The regional settings of a locale, for the program's number and date texts.
+// A short date format with month names, or without a numeric form, gives way
+// to yyyy/M/d, since dates are typed and stored as numbers.
+tables::RegionalSettings regionalSettings(const QLocale& locale);

@@ -1,0 +1,310 @@
+#include "unit1.h"
+
+#include "error_report.h"
+#include "glyphs.h"
+
+#include "import/page_fetch.h"
+#include "output/export/writers.h"
+#include "tables/cp950.h"
+#include "tables/date_text.h"
+#include "tables/table_file.h"
+#include "tables/trade_tables.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+bool DocumentLoaded = false;
+
+namespace {
+
+const char* const windowCaption = "抓取臺灣證券交易所--股市交易資訊";
+const char* const notice = "【註：以上資料，僅供參考不作交易之依據！】";
+
+QFont pixelFont(const QString& family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The files of the program lie beside its executable, wherever it is started from.
+std::filesystem::path besideExecutable(const char* name)
+{
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
+}
+
+const char* const exportFilter =
+    "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
+
+// Save and open write and read the volumes without thousands separators,
+// which would not read back; the grid shows them with separators again after.
+class VolumeFormatsCleared {
+public:
+    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades) { setFormats(""); }
+    ~VolumeFormatsCleared() { setFormats("#,##0"); }
+    VolumeFormatsCleared(const VolumeFormatsCleared&) = delete;
+    VolumeFormatsCleared& operator=(const VolumeFormatsCleared&) = delete;
+
+private:
+    void setFormats(const char* format)
+    {
+        for (const int field : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
+            m_trades.setDisplayFormat(field, format);
+    }
+    tables::Table& m_trades;
+};
+
+QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
+{
+    auto* band = new QFrame(parent);
+    band->setFrameShape(QFrame::NoFrame);
+    band->setFixedHeight(32);
+    toolBar = new QWidget(band);
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addWidget(toolBar);
+    auto* buttons = new QHBoxLayout(toolBar);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    return band;
+}
+
+}  // namespace
+
+TForm1::TForm1(const tables::RegionalSettings& regionalSettings, QUrl baseAddress, QWidget* parent)
+    : QWidget(parent),
+      settings(regionalSettings),
+      dxMemData1(tables::makeTradeTable(settings)),
+      dxMemData2(tables::makeStockList(settings)),
+      m_baseAddress(std::move(baseAddress))
+{
+    setWindowTitle(windowCaption);
+    setFont(pixelFont("Arial", 12));
+    createControls();
+    layOutControls();
+    connectCommands();
+    resize(893, 573);
+}
+
+QToolButton* TForm1::flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width)
+{
+    auto* button = new QToolButton(toolBar);
+    button->setText(caption);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(glyph.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);  // the border shows only under the mouse
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(width, 24);
+    toolBar->layout()->addWidget(button);
+    return button;
+}
+
+void TForm1::createControls()
+{
+    CoolBar1 = toolBand(this, ToolBar1);
+    SpeedButton3 = flatButton(ToolBar1, "【交易日期】", QIcon(), 105);
+    SpeedButton3->setFont(pixelFont("Arial", 13, true));
+    cxDateEdit2 = new DateEdit(settings, ToolBar1);
+    cxDateEdit2->setFixedSize(121, 23);
+    ToolBar1->layout()->addWidget(cxDateEdit2);
+    SpeedButton1 = flatButton(ToolBar1, "RUN", glyphs::run(), 90);
+    CheckBox1 = new QCheckBox("要檢查重複資料", ToolBar1);
+    CheckBox1->setFixedSize(122, 24);
+    ToolBar1->layout()->addWidget(CheckBox1);
+    static_cast<QHBoxLayout*>(ToolBar1->layout())->addStretch();
+
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setFixedHeight(232);
+    cxTabSheet1 = new QWidget;
+    WebBrowser1 = new QWebEngineView(cxTabSheet1);
+    (new QVBoxLayout(cxTabSheet1))->addWidget(WebBrowser1);
+    cxTabSheet1->layout()->setContentsMargins(0, 0, 0, 0);
+    cxPageControl1->addTab(cxTabSheet1, "網頁資訊");
+    cxTabSheet2 = new QWidget;
+    Memo1 = new QPlainTextEdit(cxTabSheet2);
+    Memo1->setFont(pixelFont("細明體", 13));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    (new QVBoxLayout(cxTabSheet2))->addWidget(Memo1);
+    cxTabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
+    cxPageControl1->addTab(cxTabSheet2, "檢視原始檔");
+
+    cxSplitter1 = new SplitterBar(cxPageControl1, this);
+
+    CoolBar2 = toolBand(this, ToolBar2);
+    SpeedButton4 = flatButton(ToolBar2, "開啟", glyphs::openFolder(), 60);
+    SpeedButton5 = flatButton(ToolBar2, "存檔", glyphs::floppyDisk(), 60);
+    SpeedButton2 = flatButton(ToolBar2, "匯出", glyphs::exportDisk(), 60);
+    static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
+
+    dxDBGrid1 = output::makeQuoteGrid(dxMemData1, this);
+    DataSource1 = dxDBGrid1->model();
+    dxDBGrid1->view()->setCustomDrawCell([this](output::CustomDrawCell& cell) { dxDBGrid1CustomDrawCell(cell); });
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setFixedHeight(14);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setFont(QApplication::font());  // the system's status bar font
+    StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setFixedWidth(200);
+    StatusPanel1 = new QLabel(notice, StatusBar1);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1, 1);
+
+    setTabOrder(cxDateEdit2, CheckBox1);
+    setTabOrder(CheckBox1, cxPageControl1);
+    setTabOrder(cxPageControl1, dxDBGrid1->view());
+}
+
+void TForm1::layOutControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* control : std::initializer_list<QWidget*>{CoolBar1, cxPageControl1, cxSplitter1, CoolBar2})
+        layout->addWidget(control);
+    layout->addWidget(dxDBGrid1, 1);  // the grid alone takes what the window gains or loses in height
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(StatusBar1);
+}
+
+void TForm1::connectCommands()
+{
+    connect(SpeedButton1, &QToolButton::clicked, this, reported(this, [this] { SpeedButton1Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, reported(this, [this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QToolButton::clicked, this, reported(this, [this] { SpeedButton5Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, reported(this, [this] { SpeedButton2Click(); }));
+    connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_shown, true))
+        return;
+    reported(this, [this] { FormShow(); })();
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+void TForm1::FormShow()
+{
+    dxMemData1.close();
+    dxMemData1.open();
+    dxMemData2.close();
+    tables::readTableFile(dxMemData2, besideExecutable("StockID"));
+    dxMemData2.open();
+}
+
+void TForm1::WebBrowser1DocumentComplete()
+{
+    DocumentLoaded = true;
+}
+
+void TForm1::SpeedButton1Click()
+{
+    DocumentLoaded = false;
+    cxDateEdit2->commitText();
+    const std::optional<QDate> date = cxDateEdit2->date();
+    if (!date)
+        return;
+    m_runDate = *date;
+    setCursor(Qt::WaitCursor);
+    setStatusText(QStringLiteral("正在載入網頁..."));
+    WebBrowser1->load(quotes::quotePageUrl(m_baseAddress, *date));
+    while (!DocumentLoaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    setStatusText(QStringLiteral("完成"));
+    unsetCursor();
+
+    const quotes::PageLines pageLines(quotes::legacyBodyMarkup(*WebBrowser1->page()));
+    Memo1->setPlainText(pageLines.sourceText());
+    quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
+}
+
+void TForm1::SpeedButton5Click()
+{
+    const VolumeFormatsCleared plainVolumes(dxMemData1);
+    tables::writeTableFile(dxMemData1, besideExecutable("Trade"));
+}
+
+void TForm1::SpeedButton4Click()
+{
+    dxMemData1.close();
+    const VolumeFormatsCleared plainVolumes(dxMemData1);
+    // The table ends up open, with what was read or empty, however the reading ends.
+    struct OpenAtEnd {
+        tables::Table& table;
+        ~OpenAtEnd() { table.open(); }
+    } openAtEnd{dxMemData1};
+    const auto trade = besideExecutable("Trade");
+    if (std::filesystem::exists(trade))
+        tables::readTableFile(dxMemData1, trade);
+}
+
+void TForm1::SpeedButton2Click()
+{
+    SaveDialog1.fileName.clear();
+    SaveDialog1.filter = exportFilter;
+    if (!SaveDialog1.execute(this))
+        return;
+    using Writer = void (*)(const output::ExportRows&, const std::filesystem::path&);
+    const std::pair<const char*, Writer> formats[] = {{".htm", output::writeHtmlExport},
+                                                      {".xls", output::writeExcelExport},
+                                                      {".txt", output::writeTextExport},
+                                                      {".xml", output::writeXmlExport}};
+    const auto& [extension, write] = formats[std::clamp(SaveDialog1.filterIndex, 1, 4) - 1];
+    write(*DataSource1->exportRows(), (SaveDialog1.fileName + extension).toStdString());
+}
+
+void TForm1::dxDBGrid1CustomDrawCell(output::CustomDrawCell& cell)
+{
+    if (cell.selected || cell.field != tables::dxMemData1PriceFluctuation || cell.isNull)
+        return;
+    const std::string_view mark = std::string_view(cell.value).substr(0, 2);
+    if (mark == tables::toCp950("▲"))
+        cell.fontColor = QColor(255, 0, 0);
+    else if (mark == tables::toCp950("▼"))
+        cell.fontColor = QColor(0, 128, 0);
+}
+
+std::string TForm1::tradeDateText()
+{
+    const QDate date = cxDateEdit2->date().value_or(m_runDate);
+    return tables::formatDate(std::chrono::year(date.year()) / date.month() / date.day(), settings);
+}
+
+bool TForm1::checkDuplicates()
+{
+    return CheckBox1->isChecked();
+}
+
+void TForm1::setProgressMaximum(int maximum)
+{
+    ProgressBar1->setMaximum(maximum);
+}
+
+void TForm1::setProgressPosition(int position)
+{
+    ProgressBar1->setValue(position);
+    ProgressBar1->repaint();
+}
+
+void TForm1::setStatusText(const std::string& text)
+{
+    setStatusText(QString::fromStdString(tables::fromCp950(text)));
+}
+
+void TForm1::setStatusText(const QString& text)
+{
+    StatusPanel0->setText(text);
+    StatusBar1->repaint();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "date_edit.h"
+#include "save_dialog.h"
+#include "splitter_bar.h"
+
+#include "import/quote_scan.h"
+#include "output/grid_view.h"
+#include "output/quote_grid.h"
+#include "tables/regional_settings.h"
+#include "tables/table.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QWebEngineView>
+#include <QWidget>
+
+// Set by the browser's document-complete event; the RUN command clears it
+// and waits for it.
+extern bool DocumentLoaded;
+
+// The main window: every control, both tables and every command.
+class TForm1 : public QWidget, private quotes::ImportOptions, private quotes::ImportProgress {
+    Q_OBJECT
+
+public:
+    // The quote pages are fetched from baseAddress.
+    explicit TForm1(const tables::RegionalSettings& settings, QUrl baseAddress = QUrl("http://www.twse.com.tw"),
+                    QWidget* parent = nullptr);
+
+    void FormShow();
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton2Click();
+    void WebBrowser1DocumentComplete();
+    void dxDBGrid1CustomDrawCell(output::CustomDrawCell& cell);
+
+    const tables::RegionalSettings settings;
+    tables::Table dxMemData1;  // the trade table
+    tables::Table dxMemData2;  // the stock list
+
+    QFrame* CoolBar1;
+    QWidget* ToolBar1;
+    QToolButton* SpeedButton3;
+    DateEdit* cxDateEdit2;
+    QToolButton* SpeedButton1;
+    QCheckBox* CheckBox1;
+    QTabWidget* cxPageControl1;
+    QWidget* cxTabSheet1;
+    QWebEngineView* WebBrowser1;
+    QWidget* cxTabSheet2;
+    QPlainTextEdit* Memo1;
+    SplitterBar* cxSplitter1;
+    QFrame* CoolBar2;
+    QWidget* ToolBar2;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton2;
+    output::DBGrid* dxDBGrid1;
+    output::GridModel* DataSource1;
+    QProgressBar* ProgressBar1;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+    SaveDialog SaveDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void layOutControls();
+    void connectCommands();
+    QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
+
+    std::string tradeDateText() override;
+    bool checkDuplicates() override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressPosition(int position) override;
+    void setStatusText(const std::string& text) override;
+    void setStatusText(const QString& text);
+
+    QUrl m_baseAddress;
+    QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
+    bool m_shown = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QUrl>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWebEnginePage;
+
+namespace quotes {
+
+// The daily quote page of a trade date on the exchange's site at base:
+// /t11html/A112yyyymmdd.htm.
+QUrl quotePageUrl(const QUrl& base, QDate date);
+
+// The body of the page's current document in the legacy markup dialect the
+// quote scan reads: upper-case tags, unquoted simple attribute values, and a
+// line break before the start tag of every block and table element. Waits
+// for the browser's answer by dispatching events, so the window stays live.
+// Throws tables::Error when the document has no body.
+QString legacyBodyMarkup(QWebEnginePage& page);
+
+// The markup as code page 950 lines (a character without a code page 950
+// form becomes "?"); owns the text its lines point into.
+class PageLines {
+public:
+    explicit PageLines(const QString& markup);
+    PageLines(const PageLines&) = delete;
+    PageLines& operator=(const PageLines&) = delete;
+
+    const std::vector<std::string_view>& lines() const { return m_lines; }
+    // The lines joined again, each followed by CR LF: the source view's text.
+    QString sourceText() const;
+
+private:
+    std::string m_text;
+    std::vector<std::string_view> m_lines;
+};
+
+}  // namespace quotes

@@ -1,0 +1,35 @@
+#include "locale_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LocaleCase {
+    const char* locale;
+    const char* shortDateFormat;
+    char dateSeparator;
+    char decimalSeparator;
+    char thousandSeparator;
+    int currencyDecimals;
+};
+
+TEST(RegionalSettings, ComeFromTheLocaleWithANumericDateFormat)
+{
+    const LocaleCase cases[] = {
+        {"zh_TW", "yyyy/M/d", '/', '.', ',', 2},
+        {"en_US", "M/d/yy", '/', '.', ',', 2},
+        {"de_DE", "dd/MM/yy", '.', ',', '.', 2},
+        {"ja_JP", "yyyy/MM/dd", '/', '.', ',', 0},
+        {"C", "yyyy/M/d", '/', '.', ',', 2},  // "d MMM yyyy" has a month name
+    };
+    for (const auto& c : cases) {
+        const tables::RegionalSettings settings = regionalSettings(QLocale(c.locale));
+        EXPECT_EQ(settings.shortDateFormat, c.shortDateFormat) << c.locale;
+        EXPECT_EQ(settings.dateSeparator, c.dateSeparator) << c.locale;
+        EXPECT_EQ(settings.decimalSeparator, c.decimalSeparator) << c.locale;
+        EXPECT_EQ(settings.thousandSeparator, c.thousandSeparator) << c.locale;
+        EXPECT_EQ(settings.currencyDecimals, c.currencyDecimals) << c.locale;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "local_http_server.h"
+#include "message_box.h"
+#include "unit1.h"
+
+#include "tables/cp950.h"
+#include "tables/trade_tables.h"
+#include "temp_dir.h"
+
+#include <QFile>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QString(FIXTURES_DIR "/") + name);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The stock list beside the executable, as the window reads it when shown.
+class StockListFile {
+public:
+    explicit StockListFile(const QByteArray* content)
+    {
+        QFile::remove(path());
+        if (content) {
+            QFile file(path());
+            file.open(QIODevice::WriteOnly);
+            file.write(*content);
+        }
+    }
+    ~StockListFile() { QFile::remove(path()); }
+    static QString path() { return QCoreApplication::applicationDirPath() + "/StockID"; }
+};
+
+const QByteArray stockList = "StockID\tStockName\r\n2330\t\r\n1101\t\r\n";
+const QString quotePath = "/t11html/A11220080104.htm";
+
+class WindowTest : public testing::Test {
+protected:
+    WindowTest() { MessageBox::answerWith(QMessageBox::Ok); }
+    ~WindowTest() override { MessageBox::takeShown(); }
+
+    // A window shown as the program shows it, fetching from the local server.
+    std::unique_ptr<TForm1> shownWindow()
+    {
+        auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, server.baseUrl());
+        form->show();
+        return form;
+    }
+
+    void run(TForm1& form, std::optional<QDate> date = QDate(2008, 1, 4))
+    {
+        form.cxDateEdit2->setDate(date);
+        form.SpeedButton1->click();
+    }
+
+    static std::vector<std::string> codes(const TForm1& form)
+    {
+        std::vector<std::string> result;
+        for (int row = 0; row < form.dxMemData1.recordCount(); ++row)
+            result.push_back(form.dxMemData1.fieldText(row, tables::dxMemData1StockID) + " " +
+                             form.dxMemData1.fieldText(row, tables::dxMemData1TransDate));
+        return result;
+    }
+
+    LocalHttpServer server;
+};
+
+TEST_F(WindowTest, ControlsSitWhereTheyBelongAndOnlyTheGridGrows)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    ASSERT_EQ(form->size(), QSize(893, 573));
+    struct Band {
+        QWidget* control;
+        int top;
+        int height;
+    };
+    const Band bands[] = {{form->CoolBar1, 0, 32},        {form->cxPageControl1, 32, 232}, {form->cxSplitter1, 264, 8},
+                          {form->CoolBar2, 272, 32},      {form->dxDBGrid1, 304, 236},     {form->ProgressBar1, 540, 14},
+                          {form->StatusBar1, 554, 19}};
+    for (const auto& [control, top, height] : bands)
+        EXPECT_EQ(control->geometry(), QRect(0, top, 893, height)) << control->metaObject()->className();
+    const std::pair<QWidget*, QRect> tools[] = {
+        {form->SpeedButton3, QRect(0, 0, 105, 24)}, {form->cxDateEdit2, QRect(105, 0, 121, 23)},
+        {form->SpeedButton1, QRect(226, 0, 90, 24)}, {form->CheckBox1, QRect(316, 0, 122, 24)},
+        {form->SpeedButton4, QRect(0, 0, 60, 24)},   {form->SpeedButton5, QRect(60, 0, 60, 24)},
+        {form->SpeedButton2, QRect(120, 0, 60, 24)}};
+    for (const auto& [control, place] : tools) {
+        EXPECT_EQ(control->x(), place.x()) << control->objectName().toStdString();
+        EXPECT_EQ(control->size(), place.size());
+    }
+
+    form->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->dxDBGrid1->geometry(), QRect(0, 304, 1000, 363));
+    EXPECT_EQ(form->StatusBar1->geometry(), QRect(0, 681, 1000, 19));
+    EXPECT_EQ(form->cxPageControl1->height(), 232);
+}
+
+TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+    EXPECT_EQ(form->windowTitle(), "抓取臺灣證券交易所--股市交易資訊");
+    EXPECT_EQ(form->cxDateEdit2->text(), "");
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->cxPageControl1->currentIndex(), 0);
+    EXPECT_EQ(form->StatusPanel0->text(), "");
+    EXPECT_EQ(form->StatusPanel1->text(), "【註：以上資料，僅供參考不作交易之依據！】");
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_TRUE(form->dxMemData1.isOpen());
+    EXPECT_EQ(form->dxMemData1.recordCount(), 0);
+    EXPECT_EQ(form->dxMemData2.recordCount(), 2);
+}
+
+TEST_F(WindowTest, AMissingStockListIsReportedAndTheWindowStillWorks)
+{
+    const StockListFile file(nullptr);
+    auto form = shownWindow();
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shown[0].caption, "Project1");
+    EXPECT_EQ(shown[0].text, "Cannot open file \"" + StockListFile::path() + "\". No such file or directory.");
+    EXPECT_FALSE(form->dxMemData2.isOpen());
+
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    run(*form);
+    EXPECT_EQ(form->StatusPanel0->text(), "完成");
+    EXPECT_EQ(form->dxMemData1.recordCount(), 0);
+}
+
+TEST_F(WindowTest, RunImportsTheRowsOfListedCodes)
+{
+    const StockListFile file(&stockList);
+    for (const char* page : {"quote_page_per_element.htm", "quote_page_one_line.htm", "quote_page_lower_case.htm"}) {
+        auto form = shownWindow();
+        server.serve(quotePath, fixture(page));
+        run(*form);
+        EXPECT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "1101 2008/1/4")) << page;
+        EXPECT_EQ(form->StatusPanel0->text(), "完成");
+        EXPECT_EQ(form->ProgressBar1->value(), 0);
+        EXPECT_THAT(form->Memo1->toPlainText().toStdString(), testing::HasSubstr("\n<TR>\n"));
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    }
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+}
+
+TEST_F(WindowTest, RunTwiceDoublesTheDateUnlessCheckingDuplicates)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    run(*form);
+    run(*form);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 4);
+    form->CheckBox1->setChecked(true);
+    run(*form);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 4);
+    EXPECT_EQ(server.requestCount(quotePath), 3);
+}
+
+TEST_F(WindowTest, AMissingPageImportsNothing)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    run(*form);
+    EXPECT_EQ(server.requestCount(quotePath), 1);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 0);
+    EXPECT_EQ(form->StatusPanel0->text(), "完成");
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+}
+
+TEST_F(WindowTest, ABlankDateDoesNothing)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    DocumentLoaded = true;
+    run(*form, std::nullopt);
+    EXPECT_FALSE(DocumentLoaded);
+    EXPECT_EQ(server.requestCount(quotePath), 0);
+    EXPECT_EQ(form->StatusPanel0->text(), "");
+
+    form->cxDateEdit2->setText("  ");
+    form->SpeedButton1->click();
+    EXPECT_EQ(server.requestCount(quotePath), 0);
+}
+
+TEST_F(WindowTest, TheDateEditorTakesTypedDatesAndRefusesOthers)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    DateEdit& editor = *form->cxDateEdit2;
+    editor.setText("2008/1/5");
+    editor.commitText();
+    EXPECT_EQ(editor.date(), QDate(2008, 1, 5));
+    editor.selectAll();
+    QTest::keyClicks(&editor, "2008/2/29");
+    editor.commitText();
+    EXPECT_EQ(editor.date(), QDate(2008, 2, 29));
+    editor.setText("2008/2/30");
+    editor.commitText();
+    EXPECT_EQ(editor.date(), QDate(2008, 2, 29));
+    EXPECT_EQ(editor.text(), "2008/2/29");
+    editor.setText("");
+    editor.commitText();
+    EXPECT_EQ(editor.date(), std::nullopt);
+}
+
+// The trade file beside the executable, removed afterwards.
+class TradeFile {
+public:
+    TradeFile() { QFile::remove(path()); }
+    ~TradeFile() { QFile::remove(path()); }
+    static QString path() { return QCoreApplication::applicationDirPath() + "/Trade"; }
+};
+
+TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
+{
+    const StockListFile file(&stockList);
+    const TradeFile trade;
+    auto form = shownWindow();
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    run(*form);
+    form->SpeedButton5->click();
+    const std::string saved = readFile(TradeFile::path().toStdString());
+    EXPECT_THAT(saved, testing::StartsWith("StockID\tStockName\tStrikeCound"));
+    EXPECT_THAT(saved, testing::HasSubstr("\t45219360.00\t11020\t2903445873\t64.50\t"));
+    EXPECT_EQ(form->dxMemData1.field(tables::dxMemData1StrikeCound).displayFormat, "#,##0");
+
+    run(*form);
+    ASSERT_EQ(form->dxMemData1.recordCount(), 4);
+    form->SpeedButton4->click();
+    EXPECT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "1101 2008/1/4"));
+    EXPECT_EQ(form->dxMemData1.fieldText(0, tables::dxMemData1StrikeCound), "45,219,360");
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+}
+
+TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
+{
+    const StockListFile file(&stockList);
+    const TradeFile trade;
+    auto form = shownWindow();
+    form->SpeedButton4->click();
+    EXPECT_TRUE(form->dxMemData1.isOpen()) << "no trade file gives an empty table";
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+
+    writeFile(TradeFile::path().toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
+    form->SpeedButton4->click();
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "'1,234' is not a valid floating point value for field '成交張數'") << "a closing quote sorts before the full stop";
+    EXPECT_THAT(codes(*form), ElementsAre("2330 "));
+    EXPECT_EQ(form->dxMemData1.field(tables::dxMemDataStrikePrice).displayFormat, "#,##0");
+}
+
+TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
+{
+    const StockListFile file(&stockList);
+    const TempDir dir;
+    auto form = shownWindow();
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    run(*form);
+
+    const QString name = QString::fromStdString(dir.path("quotes").string());
+    SaveDialog::answerNext(std::pair(name, 3));
+    form->SpeedButton2->click();
+    const std::string text = readFile(dir.path("quotes.txt"));
+    EXPECT_THAT(tables::fromCp950(text), testing::StartsWith("證券代號\n證券名稱\n成交張數\n"));
+    EXPECT_THAT(tables::fromCp950(text), testing::HasSubstr("本益比\r\n\r\n交易日期 : 2008/1/4 \r\n2330\n台積電\n45,219,360\n"));
+    EXPECT_EQ(form->SaveDialog1.filterIndex, 3);
+
+    SaveDialog::answerNext(std::nullopt);
+    form->SpeedButton2->click();
+    EXPECT_EQ(form->SaveDialog1.filterIndex, 3) << "a cancelled dialog keeps the entry";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    SaveDialog::answerNext(std::pair(QString::fromStdString(dir.path("report.htm").string()), 1));
+    form->SpeedButton2->click();
+    EXPECT_TRUE(std::filesystem::exists(dir.path("report.htm.htm")));
+    EXPECT_TRUE(form->SaveDialog1.fileName.endsWith("report.htm"));
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+}
+
+TEST_F(WindowTest, RisesAreDrawnRedAndFallsGreenUnlessSelected)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    const QColor normal(1, 2, 3);
+    const auto colour = [&](bool selected, int field, const char* value) {
+        output::CustomDrawCell cell{selected, field, *value == 0, tables::toCp950(value), normal};
+        form->dxDBGrid1CustomDrawCell(cell);
+        return cell.fontColor;
+    };
+    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, "▲"), QColor(255, 0, 0));
+    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, "▼"), QColor(0, 128, 0));
+    EXPECT_EQ(colour(true, tables::dxMemData1PriceFluctuation, "▲"), normal);
+    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, ""), normal);
+    EXPECT_EQ(colour(false, tables::dxMemData1StockName, "▲"), normal);
+}
+
+}  // namespace
