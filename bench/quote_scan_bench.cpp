@@ -1,5 +1,6 @@
 // The scan of one day's quote page: about 1,250 quote rows, 18,800 lines.
 // Run: build/bench/quote_scan_bench
+#include "quiet_window.h"
 #include "quote_page.h"
 #include "trade_data.h"
 
@@ -13,29 +14,15 @@ namespace {
 
 constexpr int securities = 1250;
 
-struct QuietWindow : quotes::ImportOptions, quotes::ImportProgress {
-    std::string tradeDateText() override { return "2026/12/11"; }
-    bool checkDuplicates() override { return check; }
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void setStatusText(const std::string&) override {}
-    bool check = false;
-};
-
 struct Fixture {
     Fixture()
-        : page(bench::makeQuotePage(bench::makeSecurities(securities))), lines(tables::splitLines(page))
+        : page(bench::makeQuotePage(bench::makeSecurities(securities))), lines(tables::splitLines(page)),
+          stocks(bench::stockListOf(bench::makeSecurities(securities)))
     {
-        stocks.open();
-        for (const bench::Security& security : bench::makeSecurities(securities)) {
-            stocks.append();
-            stocks.setText(tables::dxMemData2StockID, security.code);
-            stocks.post();
-        }
     }
     std::string page;
     std::vector<std::string_view> lines;
-    tables::Table stocks = tables::makeStockList(tables::RegionalSettings{});
+    tables::Table stocks;
 };
 
 Fixture& fixture()
@@ -47,7 +34,7 @@ Fixture& fixture()
 void scanIntoEmptyTable(benchmark::State& state)
 {
     Fixture& f = fixture();
-    QuietWindow window;
+    bench::QuietWindow window;
     for (auto _ : state) {
         state.PauseTiming();
         tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
@@ -64,7 +51,7 @@ void scanIntoEmptyTable(benchmark::State& state)
 void scanCheckingDuplicates(benchmark::State& state)
 {
     Fixture& f = fixture();
-    QuietWindow window;
+    bench::QuietWindow window;
     window.check = true;
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
     trades.open();

@@ -39,6 +39,18 @@ std::vector<Security> makeSecurities(int count)
     return securities;
 }
 
+tables::Table stockListOf(const std::vector<Security>& securities)
+{
+    tables::Table stocks = tables::makeStockList(tables::RegionalSettings{});
+    stocks.open();
+    for (const Security& security : securities) {
+        stocks.append();
+        stocks.setText(tables::dxMemData2StockID, security.code);
+        stocks.post();
+    }
+    return stocks;
+}
+
 std::vector<std::string> makeTradeDates(int count)
 {
     using namespace std::chrono;

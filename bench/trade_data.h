@@ -16,6 +16,8 @@ struct Security {
 };
 
 std::vector<Security> makeSecurities(int count);
+// An open stock list holding the codes of securities.
+tables::Table stockListOf(const std::vector<Security>& securities);
 std::vector<std::string> makeTradeDates(int count);
 
 // Appends one record per security and trade date, date by date, as daily
