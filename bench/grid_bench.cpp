@@ -9,17 +9,16 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 
-double residentMegabytes()
+// Bytes the program holds on its heap: resident pages would also count
+// memory freed after building that the allocator keeps for later.
+double heapBytesInUse()
 {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 struct Fixture {
@@ -27,12 +26,12 @@ struct Fixture {
     {
         trades.open();
         bench::fillTradeTable(trades, 1250, 800);
-        const double before = residentMegabytes();
+        const double before = heapBytesInUse();
         grid.reset(output::makeQuoteGrid(trades, nullptr));
         grid->resize(1000, 600);
         grid->show();
         QCoreApplication::processEvents();
-        gridBytesPerRecord = (residentMegabytes() - before) * 1024 * 1024 / trades.recordCount();
+        gridBytesPerRecord = (heapBytesInUse() - before) / trades.recordCount();
     }
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
     std::unique_ptr<output::DBGrid> grid;

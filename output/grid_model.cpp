@@ -213,14 +213,6 @@ bool GridModel::isGroupRow(int row) const
     return row != m_newRecordRow && placeOf(row).orderIndex < 0;
 }
 
-std::vector<int> GridModel::groupRows() const
-{
-    std::vector<int> rows;
-    for (const VisibleGroup& visible : m_visible)
-        rows.push_back(m_newRecordRow >= 0 && visible.row >= m_newRecordRow ? visible.row + 1 : visible.row);
-    return rows;
-}
-
 int GridModel::groupLevel(int row) const
 {
     const RowPlace place = placeOf(row);

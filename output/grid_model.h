@@ -53,8 +53,6 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     bool isGroupRow(int row) const;
-    // The grid rows that are group rows, in order.
-    std::vector<int> groupRows() const;
     int groupLevel(int row) const;
     bool isExpanded(int row) const;
     void setExpanded(int row, bool expanded);

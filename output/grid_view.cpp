@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace output {
 namespace {
@@ -132,39 +133,208 @@ private:
 
 }  // namespace
 
-GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+GridView::GridView(GridModel* model, QWidget* parent)
+    : QAbstractItemView(parent), m_model(model), m_header(new DraggableHeader(this)),
+      m_rowHeight(fontMetrics().height() + 6)
 {
-    setHorizontalHeader(new DraggableHeader(this));
     setModel(model);
+    m_header->setModel(model);
+    m_header->setSectionResizeMode(QHeaderView::Fixed);
+    m_header->setSectionsClickable(true);
+    m_header->setHighlightSections(false);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(m_header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
         const bool ascending = m_model->sortColumn() != column || m_model->sortOrder() == Qt::DescendingOrder;
         m_model->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        spanGroupRows();
-        followCurrentRecord();
-    });
-    spanGroupRows();
+    connect(model, &QAbstractItemModel::modelReset, this, &GridView::followCurrentRecord);
+    updateGeometries();
 }
 
-void GridView::spanGroupRows()
+// --- geometry: rows of one height, scrolled a row at a time
+
+int GridView::firstVisibleRow() const
 {
-    clearSpans();
-    for (const int row : m_model->groupRows())
-        setSpan(row, 0, 1, m_model->columnCount());
+    return verticalScrollBar()->value();
+}
+
+int GridView::visibleRowCount() const
+{
+    return std::max(1, viewport()->height() / m_rowHeight);
+}
+
+int GridView::verticalOffset() const
+{
+    return firstVisibleRow() * m_rowHeight;
+}
+
+QRect GridView::rowRect(int row) const
+{
+    return QRect(0, (row - firstVisibleRow()) * m_rowHeight, viewport()->width(), m_rowHeight);
+}
+
+QRect GridView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    const QRect row = rowRect(index.row());
+    if (m_model->isGroupRow(index.row()))
+        return row;
+    return QRect(m_header->sectionViewportPosition(index.column()), row.top(), m_header->sectionSize(index.column()),
+                 m_rowHeight);
+}
+
+QModelIndex GridView::indexAt(const QPoint& point) const
+{
+    const int row = firstVisibleRow() + point.y() / m_rowHeight;
+    if (point.y() < 0 || row >= m_model->rowCount())
+        return {};
+    const int column = m_model->isGroupRow(row) ? 0 : m_header->logicalIndexAt(point.x());
+    return column < 0 ? QModelIndex() : m_model->index(row, column);
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    const int first = firstVisibleRow();
+    const int count = visibleRowCount();
+    if (hint == PositionAtTop || (hint == EnsureVisible && row < first))
+        verticalScrollBar()->setValue(row);
+    else if (hint == PositionAtBottom || (hint == EnsureVisible && row >= first + count))
+        verticalScrollBar()->setValue(row - count + 1);
+    else if (hint == PositionAtCenter)
+        verticalScrollBar()->setValue(row - count / 2);
+}
+
+void GridView::updateGeometries()
+{
+    const int headerHeight = m_header->sizeHint().height();
+    setViewportMargins(0, headerHeight, 0, 0);
+    const QRect area = viewport()->geometry();
+    m_header->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
+    const int rows = m_model->rowCount();
+    verticalScrollBar()->setRange(0, std::max(0, rows - visibleRowCount()));
+    verticalScrollBar()->setPageStep(visibleRowCount());
+    verticalScrollBar()->setSingleStep(1);
+    QAbstractItemView::updateGeometries();
+}
+
+void GridView::reset()
+{
+    QAbstractItemView::reset();
+    updateGeometries();
+}
+
+void GridView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+}
+
+void GridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    QMetaObject::invokeMethod(this, &GridView::updateGeometries, Qt::QueuedConnection);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const QModelIndex current = currentIndex();
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return {};
+    int row = current.isValid() ? current.row() : 0;
+    int column = std::max(current.column(), 0);
+    switch (action) {
+    case MoveUp:
+        row = std::max(row - 1, 0);
+        break;
+    case MoveDown:
+        row = std::min(row + 1, rows - 1);  // the last row stays the last: nothing is appended
+        break;
+    case MovePageUp:
+        row = std::max(row - visibleRowCount(), 0);
+        break;
+    case MovePageDown:
+        row = std::min(row + visibleRowCount(), rows - 1);
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MovePrevious:
+        column = std::max(column - 1, 0);
+        break;
+    case MoveRight:
+    case MoveNext:
+        column = std::min(column + 1, m_model->columnCount() - 1);
+        break;
+    }
+    return m_model->index(row, m_model->isGroupRow(row) ? 0 : column);
+}
+
+void GridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags)
+{
+    const QModelIndex index = indexAt(rect.topLeft());
+    if (index.isValid())
+        selectionModel()->select(index, flags | QItemSelectionModel::Rows);
+}
+
+QRegion GridView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            region += rowRect(row);
+    }
+    return region;
+}
+
+// --- painting: only the rows in sight
+
+void GridView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int last = std::min(m_model->rowCount(), firstVisibleRow() + visibleRowCount() + 1);
+    for (int row = firstVisibleRow(); row < last; ++row)
+        paintRow(painter, row);
+}
+
+void GridView::paintRow(QPainter& painter, int row)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool selected = selectionModel()->isRowSelected(row, QModelIndex());
+    if (selected)
+        option.state |= QStyle::State_Selected;
+    if (m_model->isGroupRow(row)) {
+        option.rect = rowRect(row);
+        itemDelegate()->paint(&painter, option, m_model->index(row, 0));
+        return;
+    }
+    const QColor gridLine = palette().color(QPalette::Midlight);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QModelIndex index = m_model->index(row, column);
+        option.rect = visualRect(index);
+        const bool focused = index == currentIndex() && hasFocus();
+        option.state.setFlag(QStyle::State_HasFocus, focused);
+        itemDelegate()->paint(&painter, option, index);
+        painter.setPen(gridLine);
+        painter.drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter.drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    }
 }
 
 void GridView::fitColumns()
@@ -178,7 +348,7 @@ void GridView::fitColumns()
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const bool last = i + 1 == columns.size();
         const int width = last ? available - used : columns[i].width * available / total;
-        horizontalHeader()->resizeSection(static_cast<int>(i), std::max(width, 8));
+        m_header->resizeSection(static_cast<int>(i), std::max(width, 8));
         used += width;
     }
 }
@@ -229,7 +399,7 @@ void GridView::keyPressEvent(QKeyEvent* event)
     } else if (onGroup && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         toggleGroup(row);
     } else {
-        QTableView::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
     }
 }
 
@@ -241,12 +411,12 @@ void GridView::mousePressEvent(QMouseEvent* event)
         toggleGroup(index.row());
         return;
     }
-    QTableView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
 }
 
 void GridView::focusOutEvent(QFocusEvent* event)
 {
-    QTableView::focusOutEvent(event);
+    QAbstractItemView::focusOutEvent(event);
     // The new record's own editor takes the focus from the view; leaving the grid drops the record.
     if (!isAncestorOf(QApplication::focusWidget()) && state() != QAbstractItemView::EditingState)
         m_model->dropUnchangedNewRecord();
@@ -254,13 +424,14 @@ void GridView::focusOutEvent(QFocusEvent* event)
 
 void GridView::resizeEvent(QResizeEvent* event)
 {
-    QTableView::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
     fitColumns();
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
     const int record = m_model->recordAt(current.row());
     if (record >= 0 && record != m_model->table().currentRecord())
         m_model->table().setCurrentRecord(record);
