@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <deque>
+#include <future>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,23 +62,33 @@ void appendRecord(std::string& out, const Table& table, const std::vector<int>& 
     out += "\r\n";
 }
 
-// The text goes to the file a part at a time, so the disk is busy while the
-// next part is being built.
+// The text is built a part at a time, two parts at once on two cores, and
+// each part goes to disk as soon as it and those before it are done.
 void writeTableText(const Table& table, AtomicFile& file)
 {
-    constexpr std::size_t partSize = 1 << 20;
+    constexpr int rowsPerPart = 8192;
+    constexpr int partsAhead = 2;
     const std::vector<int> fields = storedFields(table);
-    std::string part;
-    part.reserve(partSize + 4096);
-    appendHeader(part, table, fields);
-    for (int row = 0; row < table.recordCount(); ++row) {
-        appendRecord(part, table, fields, row);
-        if (part.size() >= partSize) {
-            file.write(part);
-            part.clear();
-        }
+    const auto buildPart = [&](int first) {
+        std::string part;
+        for (int row = first; row < std::min(first + rowsPerPart, table.recordCount()); ++row)
+            appendRecord(part, table, fields, row);
+        return part;
+    };
+    std::string header;
+    appendHeader(header, table, fields);
+    file.write(header);
+    std::deque<std::future<std::string>> parts;
+    int nextFirst = 0;
+    const auto startParts = [&] {
+        for (; parts.size() < partsAhead && nextFirst < table.recordCount(); nextFirst += rowsPerPart)
+            parts.push_back(std::async(std::launch::async, buildPart, nextFirst));
+    };
+    for (startParts(); !parts.empty(); startParts()) {
+        const std::string part = parts.front().get();
+        parts.pop_front();
+        file.write(part);
     }
-    file.write(part);
 }
 
 // The whole file, mapped rather than copied: a trade file runs to a hundred
