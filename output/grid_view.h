@@ -36,7 +36,6 @@ public:
 
     GridModel* gridModel() const { return m_model; }
     QHeaderView* horizontalHeader() const { return m_header; }
-    int rowHeight() const { return m_rowHeight; }
     void setCustomDrawCell(CustomDrawCellHandler handler) { m_customDraw = std::move(handler); }
     const CustomDrawCellHandler& customDrawCell() const { return m_customDraw; }
 
