@@ -11,10 +11,14 @@ QString errorBoxText(const QString& message)
     return !message.isEmpty() && message.back() > QChar('.') ? message + "." : message;
 }
 
+void reportError(QWidget* parent, const QString& message)
+{
+    MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
+                     QMessageBox::Ok);
+}
+
 void reportError(QWidget* parent, const std::exception& error)
 {
     // The core's messages are code page 950 text.
-    const QString message = QString::fromStdString(tables::fromCp950(error.what()));
-    MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
-                     QMessageBox::Ok);
+    reportError(parent, QString::fromStdString(tables::fromCp950(error.what())));
 }

@@ -13,6 +13,7 @@ QString errorBoxText(const QString& message);
 
 // The program's one error report: a critical box captioned with the
 // application's title. The failed command simply ends; the window stays.
+void reportError(QWidget* parent, const QString& message);
 void reportError(QWidget* parent, const std::exception& error);
 
 // A handler for a signal that reports whatever it throws, since nothing may

@@ -184,6 +184,7 @@ void TForm1::connectCommands()
     connect(SpeedButton5, &QToolButton::clicked, this, reported(this, [this] { SpeedButton5Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, reported(this, [this] { SpeedButton2Click(); }));
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
+    connect(DataSource1, &output::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
 void TForm1::showEvent(QShowEvent* event)

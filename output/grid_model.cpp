@@ -1,6 +1,7 @@
 #include "grid_model.h"
 
 #include "tables/cp950.h"
+#include "tables/errors.h"
 #include "tables/number_text.h"
 
 #include <QColor>
@@ -360,27 +361,45 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 {
     if (role != Qt::EditRole || !index.isValid() || isGroupRow(index.row()))
         return false;
-    const GridColumn& column = m_columns[index.column()];
     const bool isNew = index.row() == m_newRecordRow;
     const int record = recordAt(index.row());
     if (!isNew) {
         m_table.setCurrentRecord(record);
         m_table.edit();
     }
-    const double before = !isNew && !m_table.isNull(record, column.field) ? m_table.number(record, column.field) : 0;
-    if (column.numberEditor)
-        m_table.setNumber(column.field, value.toString().trimmed().isEmpty() ? 0 : value.toDouble());
-    else
-        m_table.setText(column.field, coreText(value.toString()));
-    if (isNew) {
-        m_table.post();  // the table tells of the new record, and the grid rebuilds
-        return true;
+    const GridColumn& column = m_columns[index.column()];
+    try {
+        if (column.numberEditor)
+            m_table.setNumber(column.field, value.toString().trimmed().isEmpty() ? 0 : value.toDouble());
+        else
+            m_table.setText(column.field, coreText(value.toString()));
+    } catch (const tables::Error& error) {
+        // A text its field cannot take: the record stays as it was.
+        if (isNew)
+            dropUnchangedNewRecord();
+        else
+            m_table.cancel();
+        emit editRefused(screenText(error.what()));
+        return false;
     }
+    if (isNew)
+        m_table.post();  // the table tells of the new record, and the grid rebuilds
+    else
+        postEdit(index, record);
+    return true;
+}
+
+void GridModel::postEdit(const QModelIndex& index, int record)
+{
+    const GridColumn& column = m_columns[index.column()];
+    const bool summed = column.footer == GridColumn::Footer::Sum;
+    const auto numberOf = [&] { return m_table.isNull(record, column.field) ? 0.0 : m_table.number(record, column.field); };
+    const double before = summed ? numberOf() : 0;
     m_postingEdit = true;
     m_table.post();
     m_postingEdit = false;
-    if (column.footer == GridColumn::Footer::Sum) {
-        m_sums[index.column()] += m_table.number(record, column.field) - before;
+    if (summed) {
+        m_sums[index.column()] += numberOf() - before;
         emit footerChanged();
     }
     const bool reorders = index.column() == m_sortColumn ||
@@ -389,7 +408,6 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         tableReset();
     else
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-    return true;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

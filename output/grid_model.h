@@ -82,6 +82,8 @@ public:
 
 signals:
     void footerChanged();
+    // An edit its field could not take, with the reason; the record is unchanged.
+    void editRefused(const QString& message);
 
 private:
     struct Group {
@@ -108,6 +110,7 @@ private:
     void recordChanged(int row) override;
     void recordRemoved(int row) override;
 
+    void postEdit(const QModelIndex& index, int record);
     void rebuild();
     void buildGroups(std::size_t level, int begin, int end, int parent);
     void sortRecords(int begin, int end);

@@ -100,6 +100,19 @@ TEST_F(GridTest, TheFooterCountsAndSums)
     EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "0");
 }
 
+TEST_F(GridTest, AnEditItsFieldCannotTakeIsRefusedAndChangesNothing)
+{
+    add({{"2008/1/9", "2330", 1}});
+    QStringList refused;
+    QObject::connect(model, &GridModel::editRefused, [&](const QString& message) { refused.append(message); });
+    EXPECT_FALSE(model->setData(model->index(1, 3), "12,000"));
+    EXPECT_EQ(refused, QStringList{"'12,000' is not a valid floating point value for field '成交筆數'"});
+    EXPECT_EQ(trades.state(), Table::State::Browse);
+    EXPECT_TRUE(trades.isNull(0, dxMemData1StrikeCound2));
+    EXPECT_TRUE(model->setData(model->index(1, 3), "12000"));
+    EXPECT_EQ(model->footerText(3), "12,000");
+}
+
 TEST_F(GridTest, AHeaderClickSortsWithinEachGroup)
 {
     add({{"2008/1/9", "2330", 1}, {"2008/1/9", "1101", 3}, {"2008/1/10", "2317", 2}, {"2008/1/9", "2881", 2}});
