@@ -1,0 +1,54 @@
+// Any page body, however broken, must either import or fail with one of the
+// import's own errors, and never leave a half-read record in the table.
+#include "import/quote_scan.h"
+#include "import/text_functions.h"
+#include "tables/errors.h"
+#include "tables/lines.h"
+#include "tables/trade_tables.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct Window : quotes::ImportOptions, quotes::ImportProgress {
+    std::string tradeDateText() override { return "2008/1/4"; }
+    bool checkDuplicates() override { return check; }
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void setStatusText(const std::string&) override {}
+    bool check = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    tables::Table stocks = tables::makeStockList(tables::RegionalSettings{});
+    tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+    stocks.open();
+    for (const char* code : {"2330", "", "1101"}) {
+        stocks.append();
+        stocks.setText(tables::dxMemData2StockID, code);
+        stocks.post();
+    }
+    trades.open();
+    Window window;
+    window.check = size % 2 == 0;
+    const auto lines = tables::splitLines(page);
+    for (int run = 0; run < 2; ++run) {
+        try {
+            quotes::scanQuotePage(lines, stocks, trades, window, window);
+        } catch (const tables::Error&) {
+        }
+        if (trades.state() != tables::Table::State::Browse)
+            std::abort();
+    }
+    for (const std::string_view line : lines) {
+        std::string text = quotes::GetCellText(line);
+        quotes::StrReplaceAll(text, "a", "bb", false);
+        quotes::GetFluctuationSign(line);
+    }
+    return 0;
+}
