@@ -104,6 +104,22 @@ TEST_F(WindowTest, ControlsSitWhereTheyBelongAndOnlyTheGridGrows)
     EXPECT_EQ(form->cxPageControl1->height(), 232);
 }
 
+TEST_F(WindowTest, TheSplittersHotZoneCollapsesAndRestoresThePages)
+{
+    const StockListFile file(&stockList);
+    auto form = shownWindow();
+    const QPoint hotZone = form->cxSplitter1->hotZone().center();
+    QTest::mouseClick(form->cxSplitter1, Qt::LeftButton, {}, hotZone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->cxPageControl1->height(), 0);
+    EXPECT_EQ(form->dxDBGrid1->height(), 236 + 232);
+    QTest::mouseClick(form->cxSplitter1, Qt::LeftButton, {}, hotZone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->cxPageControl1->height(), 232);
+    QTest::mouseClick(form->cxSplitter1, Qt::LeftButton, {}, QPoint(5, 4));
+    EXPECT_EQ(form->cxPageControl1->height(), 232) << "a click beside the hot zone changes nothing";
+}
+
 TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
 {
     const StockListFile file(&stockList);
