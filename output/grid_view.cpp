@@ -89,8 +89,12 @@ public:
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        if (m_view->gridModel()->gridColumns()[index.column()].numberEditor)
-            editor->setValidator(new QDoubleValidator(editor));
+        if (m_view->gridModel()->gridColumns()[index.column()].numberEditor) {
+            // The number is shown and read back in one form, with a full stop.
+            auto* validator = new QDoubleValidator(editor);
+            validator->setLocale(QLocale::c());
+            editor->setValidator(validator);
+        }
         editor->setGeometry(option.rect);
         return editor;
     }
