@@ -385,22 +385,25 @@ void GridView::toggleGroup(int row)
 
 void GridView::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const bool control = event->modifiers() & Qt::ControlModifier;
     const int row = currentIndex().row();
     const bool onGroup = row >= 0 && m_model->isGroupRow(row);
-    if (event->key() == Qt::Key_Insert && !(event->modifiers() & Qt::ControlModifier)) {
+    const bool opens = key == Qt::Key_Plus || key == Qt::Key_Right;
+    const bool closes = key == Qt::Key_Minus || key == Qt::Key_Left;
+    if (key == Qt::Key_Insert && !control) {
         m_model->insertRecordAt(std::max(row, 0));
+        if (m_model->newRecordRow() < 0)
+            return;
         const QModelIndex cell = m_model->index(m_model->newRecordRow(), 0);
         setCurrentIndex(cell);
         edit(cell);
-    } else if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+    } else if (key == Qt::Key_Delete && control) {
         deleteFocusedRecord();
-    } else if (onGroup && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Right)) {
-        m_model->setExpanded(row, true);
+    } else if (onGroup && (opens || closes)) {
+        m_model->setExpanded(row, opens);
         setCurrentIndex(m_model->index(row, 0));
-    } else if (onGroup && (event->key() == Qt::Key_Minus || event->key() == Qt::Key_Left)) {
-        m_model->setExpanded(row, false);
-        setCurrentIndex(m_model->index(row, 0));
-    } else if (onGroup && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    } else if (onGroup && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         toggleGroup(row);
     } else {
         QAbstractItemView::keyPressEvent(event);
