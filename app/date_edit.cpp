@@ -2,7 +2,7 @@
 
 #include "glyphs.h"
 
-#include "tables/cp950.h"
+#include "output/screen_text.h"
 #include "tables/date_text.h"
 
 #include <QAction>
@@ -41,8 +41,12 @@ DateEdit::DateEdit(const tables::RegionalSettings& settings, QWidget* parent)
 void DateEdit::setDate(std::optional<QDate> date)
 {
     m_date = date;
-    setText(date ? QString::fromStdString(tables::fromCp950(tables::formatDate(toYearMonthDay(*date), m_settings)))
-                 : QString());
+    setText(date ? screenText(dateText(*date)) : QString());
+}
+
+std::string DateEdit::dateText(QDate date) const
+{
+    return tables::formatDate(toYearMonthDay(date), m_settings);
 }
 
 void DateEdit::commitText()
@@ -52,7 +56,7 @@ void DateEdit::commitText()
         setDate(std::nullopt);
         return;
     }
-    const auto date = tables::parseDate(tables::toCp950(typed.toStdString()), m_settings,
+    const auto date = tables::parseDate(coreText(typed), m_settings,
                                         std::chrono::year(QDate::currentDate().year()));
     setDate(date ? std::optional(toQDate(*date)) : m_date);
 }

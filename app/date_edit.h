@@ -20,6 +20,8 @@ public:
     DateEdit(const tables::RegionalSettings& settings, QWidget* parent = nullptr);
 
     std::optional<QDate> date() const { return m_date; }
+    // A date as the editor shows it: the short date format, code page 950.
+    std::string dateText(QDate date) const;
     void setDate(std::optional<QDate> date);
     // Takes the typed text now, as leaving the field would.
     void commitText();

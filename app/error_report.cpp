@@ -2,7 +2,7 @@
 
 #include "message_box.h"
 
-#include "tables/cp950.h"
+#include "output/screen_text.h"
 
 #include <QCoreApplication>
 
@@ -20,5 +20,5 @@ void reportError(QWidget* parent, const QString& message)
 void reportError(QWidget* parent, const std::exception& error)
 {
     // The core's messages are code page 950 text.
-    reportError(parent, QString::fromStdString(tables::fromCp950(error.what())));
+    reportError(parent, screenText(error.what()));
 }

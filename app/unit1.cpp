@@ -5,8 +5,8 @@
 
 #include "import/page_fetch.h"
 #include "output/export/writers.h"
+#include "output/screen_text.h"
 #include "tables/cp950.h"
-#include "tables/date_text.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
@@ -39,21 +39,16 @@ std::filesystem::path besideExecutable(const char* name)
 const char* const exportFilter =
     "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
 
-// Save and open write and read the volumes without thousands separators,
-// which would not read back; the grid shows them with separators again after.
+// Save and open work with the volumes' plain forms; the grid shows them
+// with separators again after, however the command ends.
 class VolumeFormatsCleared {
 public:
-    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades) { setFormats(""); }
-    ~VolumeFormatsCleared() { setFormats("#,##0"); }
+    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades) { tables::setVolumeFormats(m_trades, ""); }
+    ~VolumeFormatsCleared() { tables::setVolumeFormats(m_trades, "#,##0"); }
     VolumeFormatsCleared(const VolumeFormatsCleared&) = delete;
     VolumeFormatsCleared& operator=(const VolumeFormatsCleared&) = delete;
 
 private:
-    void setFormats(const char* format)
-    {
-        for (const int field : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
-            m_trades.setDisplayFormat(field, format);
-    }
     tables::Table& m_trades;
 };
 
@@ -270,17 +265,19 @@ void TForm1::dxDBGrid1CustomDrawCell(output::CustomDrawCell& cell)
 {
     if (cell.selected || cell.field != tables::dxMemData1PriceFluctuation || cell.isNull)
         return;
+    // Converted once: this runs for every mark cell painted.
+    static const std::string rise = tables::toCp950("▲");
+    static const std::string fall = tables::toCp950("▼");
     const std::string_view mark = std::string_view(cell.value).substr(0, 2);
-    if (mark == tables::toCp950("▲"))
+    if (mark == rise)
         cell.fontColor = QColor(255, 0, 0);
-    else if (mark == tables::toCp950("▼"))
+    else if (mark == fall)
         cell.fontColor = QColor(0, 128, 0);
 }
 
 std::string TForm1::tradeDateText()
 {
-    const QDate date = cxDateEdit2->date().value_or(m_runDate);
-    return tables::formatDate(std::chrono::year(date.year()) / date.month() / date.day(), settings);
+    return cxDateEdit2->dateText(cxDateEdit2->date().value_or(m_runDate));
 }
 
 bool TForm1::checkDuplicates()
@@ -301,7 +298,7 @@ void TForm1::setProgressPosition(int position)
 
 void TForm1::setStatusText(const std::string& text)
 {
-    setStatusText(QString::fromStdString(tables::fromCp950(text)));
+    setStatusText(screenText(text));
 }
 
 void TForm1::setStatusText(const QString& text)

@@ -19,8 +19,7 @@ constexpr int tradeDates = 800;
 tables::Table plainTradeTable()
 {
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
-    for (const int field : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
-        trades.setDisplayFormat(field, "");
+    tables::setVolumeFormats(trades, "");
     return trades;
 }
 

@@ -15,8 +15,7 @@ namespace {
 tables::Table plainTradeTable()
 {
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
-    for (const int field : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
-        trades.setDisplayFormat(field, "");
+    tables::setVolumeFormats(trades, "");
     return trades;
 }
 

@@ -6,9 +6,8 @@ namespace output {
 
 DBGrid::DBGrid(tables::Table& table, std::vector<GridColumn> columns, std::vector<QString> bandCaptions,
                std::vector<int> groupFields, QWidget* parent)
-    : QWidget(parent), m_model(new GridModel(table, std::move(columns), this))
+    : QWidget(parent), m_model(new GridModel(table, std::move(columns), std::move(groupFields), this))
 {
-    m_model->setGroupFields(std::move(groupFields));
     m_view = new GridView(m_model, this);
     m_groupPanel = new GroupPanel(m_model, this);
     m_bandBar = new BandBar(m_view, std::move(bandCaptions), this);

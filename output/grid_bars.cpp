@@ -32,8 +32,8 @@ ColumnStrip::ColumnStrip(GridView* view, QWidget* parent) : QWidget(parent), m_v
 QRect ColumnStrip::columnRect(int column) const
 {
     const QHeaderView* header = m_view->horizontalHeader();
-    const int left = m_view->viewport()->mapTo(m_view, QPoint(header->sectionViewportPosition(column), 0)).x() +
-                     m_view->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
+    const QPoint sectionStart(header->sectionViewportPosition(column), 0);
+    const int left = mapFromGlobal(m_view->viewport()->mapToGlobal(sectionStart)).x();
     return QRect(left, 0, header->sectionSize(column), height());
 }
 

@@ -1,5 +1,7 @@
 #include "grid_model.h"
 
+#include "screen_text.h"
+
 #include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/number_text.h"
@@ -10,20 +12,6 @@
 #include <numeric>
 
 namespace output {
-namespace {
-
-QString screenText(std::string_view cp950)
-{
-    return QString::fromStdString(tables::fromCp950(cp950));
-}
-
-std::string coreText(const QString& text)
-{
-    return tables::toCp950(text.toStdString());
-}
-
-}  // namespace
-
 // Orders table rows by one field: texts by their bytes, numbers by value,
 // empty fields first.
 class RecordKey {
@@ -52,8 +40,10 @@ private:
     std::vector<int> m_ranks;
 };
 
-GridModel::GridModel(tables::Table& table, std::vector<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)), m_sums(m_columns.size())
+GridModel::GridModel(tables::Table& table, std::vector<GridColumn> columns, std::vector<int> groupFields,
+                     QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)), m_groupFields(std::move(groupFields)),
+      m_sums(m_columns.size())
 {
     m_table.addListener(this);
     rebuild();

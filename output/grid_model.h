@@ -35,7 +35,8 @@ class GridModel : public QAbstractTableModel, private tables::TableListener {
     Q_OBJECT
 
 public:
-    GridModel(tables::Table& table, std::vector<GridColumn> columns, QObject* parent = nullptr);
+    GridModel(tables::Table& table, std::vector<GridColumn> columns, std::vector<int> groupFields,
+              QObject* parent = nullptr);
     ~GridModel() override;
 
     tables::Table& table() const { return m_table; }

@@ -158,7 +158,7 @@ void Table::cancel()
 
 void Table::checkBrowseMode()
 {
-    if (m_state != State::Append && m_state != State::Insert && m_state != State::Edit)
+    if (!isEditing())
         return;
     if (m_pendingModified)
         post();
@@ -184,7 +184,7 @@ void Table::deleteRecord()
 
 void Table::setValue(int field, Value value)
 {
-    if (m_state != State::Append && m_state != State::Insert && m_state != State::Edit)
+    if (!isEditing())
         throw notEditingError(m_name);
     if (m_fields[field].calculated)
         return;
@@ -200,11 +200,6 @@ void Table::setText(int field, std::string_view text)
 void Table::setNumber(int field, double value)
 {
     setValue(field, value);
-}
-
-void Table::clearField(int field)
-{
-    setValue(field, Value{});
 }
 
 std::string Table::fieldText(int row, int field) const

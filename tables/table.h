@@ -68,7 +68,6 @@ public:
     // The current record's fields while it is appended, inserted or edited.
     void setText(int field, std::string_view text);  // by the field's conversion
     void setNumber(int field, double value);
-    void clearField(int field);
 
     // Posted records.
     bool isNull(int row, int field) const { return m_columns[field].isNull(row); }
@@ -94,6 +93,8 @@ public:
 
 private:
     void requireOpen() const;
+    // Appending, inserting or editing: a record is pending.
+    bool isEditing() const { return m_state == State::Append || m_state == State::Insert || m_state == State::Edit; }
     void beginNewRecord(State state);
     void setValue(int field, Value value);
     struct LocateKey {

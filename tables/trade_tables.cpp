@@ -46,6 +46,12 @@ Table makeTradeTable(const RegionalSettings& settings)
                  settings);
 }
 
+void setVolumeFormats(Table& trades, const std::string& format)
+{
+    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
+        trades.setDisplayFormat(field, format);
+}
+
 Table makeStockList(const RegionalSettings& settings)
 {
     return Table("dxMemData2",

@@ -35,6 +35,11 @@ enum StockField : int {
     dxMemData2IssueDate,
 };
 
+// The display format of the three volume fields (StrikeCound, StrikeCound2,
+// StrikePrice): "#,##0" on screen, "" while the trade file is saved or read,
+// since numbers with thousands separators would not read back.
+void setVolumeFormats(Table& trades, const std::string& format);
+
 // The trade table dxMemData1: one record per security and trade date.
 Table makeTradeTable(const RegionalSettings& settings);
 // The stock list dxMemData2: the codes the import accepts.

@@ -22,35 +22,44 @@ QByteArray fixture(const char* name)
     return file.readAll();
 }
 
-// The stock list beside the executable, as the window reads it when shown.
-class StockListFile {
-public:
-    explicit StockListFile(const QByteArray* content)
-    {
-        QFile::remove(path());
-        if (content) {
-            QFile file(path());
-            file.open(QIODevice::WriteOnly);
-            file.write(*content);
-        }
-    }
-    ~StockListFile() { QFile::remove(path()); }
-    static QString path() { return QCoreApplication::applicationDirPath() + "/StockID"; }
-};
+// The program's files beside the executable, which the window reads and writes.
+QString besideExecutable(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
 
-const QByteArray stockList = "StockID\tStockName\r\n2330\t\r\n1101\t\r\n";
 const QString quotePath = "/t11html/A11220080104.htm";
 
+// Each test starts with a stock list of 2330 and 1101 and no trade file.
 class WindowTest : public testing::Test {
 protected:
-    WindowTest() { MessageBox::answerWith(QMessageBox::Ok); }
-    ~WindowTest() override { MessageBox::takeShown(); }
+    WindowTest()
+    {
+        MessageBox::answerWith(QMessageBox::Ok);
+        QFile::remove(besideExecutable("Trade"));
+        writeFile(besideExecutable("StockID").toStdString(), "StockID\tStockName\r\n2330\t\r\n1101\t\r\n");
+    }
+    ~WindowTest() override
+    {
+        MessageBox::takeShown();
+        QFile::remove(besideExecutable("StockID"));
+        QFile::remove(besideExecutable("Trade"));
+    }
 
     // A window shown as the program shows it, fetching from the local server.
     std::unique_ptr<TForm1> shownWindow()
     {
         auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, server.baseUrl());
         form->show();
+        return form;
+    }
+
+    // A shown window that has imported the fixture page for 2008/1/4.
+    std::unique_ptr<TForm1> windowAfterImport()
+    {
+        auto form = shownWindow();
+        server.serve(quotePath, fixture("quote_page_per_element.htm"));
+        run(*form);
         return form;
     }
 
@@ -74,7 +83,6 @@ protected:
 
 TEST_F(WindowTest, ControlsSitWhereTheyBelongAndOnlyTheGridGrows)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     ASSERT_EQ(form->size(), QSize(893, 573));
     struct Band {
@@ -106,7 +114,6 @@ TEST_F(WindowTest, ControlsSitWhereTheyBelongAndOnlyTheGridGrows)
 
 TEST_F(WindowTest, TheSplittersHotZoneCollapsesAndRestoresThePages)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     const QPoint hotZone = form->cxSplitter1->hotZone().center();
     QTest::mouseClick(form->cxSplitter1, Qt::LeftButton, {}, hotZone);
@@ -122,7 +129,6 @@ TEST_F(WindowTest, TheSplittersHotZoneCollapsesAndRestoresThePages)
 
 TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     EXPECT_TRUE(MessageBox::takeShown().empty());
     EXPECT_EQ(form->windowTitle(), "抓取臺灣證券交易所--股市交易資訊");
@@ -139,13 +145,13 @@ TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
 
 TEST_F(WindowTest, AMissingStockListIsReportedAndTheWindowStillWorks)
 {
-    const StockListFile file(nullptr);
+    QFile::remove(besideExecutable("StockID"));
     auto form = shownWindow();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shown[0].caption, "Project1");
-    EXPECT_EQ(shown[0].text, "Cannot open file \"" + StockListFile::path() + "\". No such file or directory.");
+    EXPECT_EQ(shown[0].text, "Cannot open file \"" + besideExecutable("StockID") + "\". No such file or directory.");
     EXPECT_FALSE(form->dxMemData2.isOpen());
 
     server.serve(quotePath, fixture("quote_page_per_element.htm"));
@@ -156,7 +162,6 @@ TEST_F(WindowTest, AMissingStockListIsReportedAndTheWindowStillWorks)
 
 TEST_F(WindowTest, RunImportsTheRowsOfListedCodes)
 {
-    const StockListFile file(&stockList);
     for (const char* page : {"quote_page_per_element.htm", "quote_page_one_line.htm", "quote_page_lower_case.htm"}) {
         auto form = shownWindow();
         server.serve(quotePath, fixture(page));
@@ -172,10 +177,7 @@ TEST_F(WindowTest, RunImportsTheRowsOfListedCodes)
 
 TEST_F(WindowTest, RunTwiceDoublesTheDateUnlessCheckingDuplicates)
 {
-    const StockListFile file(&stockList);
-    auto form = shownWindow();
-    server.serve(quotePath, fixture("quote_page_per_element.htm"));
-    run(*form);
+    auto form = windowAfterImport();
     run(*form);
     EXPECT_EQ(form->dxMemData1.recordCount(), 4);
     form->CheckBox1->setChecked(true);
@@ -186,7 +188,6 @@ TEST_F(WindowTest, RunTwiceDoublesTheDateUnlessCheckingDuplicates)
 
 TEST_F(WindowTest, AMissingPageImportsNothing)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     run(*form);
     EXPECT_EQ(server.requestCount(quotePath), 1);
@@ -197,7 +198,6 @@ TEST_F(WindowTest, AMissingPageImportsNothing)
 
 TEST_F(WindowTest, ABlankDateDoesNothing)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     DocumentLoaded = true;
     run(*form, std::nullopt);
@@ -212,7 +212,6 @@ TEST_F(WindowTest, ABlankDateDoesNothing)
 
 TEST_F(WindowTest, TheDateEditorTakesTypedDatesAndRefusesOthers)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     DateEdit& editor = *form->cxDateEdit2;
     editor.setText("2008/1/5");
@@ -231,23 +230,11 @@ TEST_F(WindowTest, TheDateEditorTakesTypedDatesAndRefusesOthers)
     EXPECT_EQ(editor.date(), std::nullopt);
 }
 
-// The trade file beside the executable, removed afterwards.
-class TradeFile {
-public:
-    TradeFile() { QFile::remove(path()); }
-    ~TradeFile() { QFile::remove(path()); }
-    static QString path() { return QCoreApplication::applicationDirPath() + "/Trade"; }
-};
-
 TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
 {
-    const StockListFile file(&stockList);
-    const TradeFile trade;
-    auto form = shownWindow();
-    server.serve(quotePath, fixture("quote_page_per_element.htm"));
-    run(*form);
+    auto form = windowAfterImport();
     form->SpeedButton5->click();
-    const std::string saved = readFile(TradeFile::path().toStdString());
+    const std::string saved = readFile(besideExecutable("Trade").toStdString());
     EXPECT_THAT(saved, testing::StartsWith("StockID\tStockName\tStrikeCound"));
     EXPECT_THAT(saved, testing::HasSubstr("\t45219360.00\t11020\t2903445873\t64.50\t"));
     EXPECT_EQ(form->dxMemData1.field(tables::dxMemData1StrikeCound).displayFormat, "#,##0");
@@ -262,14 +249,12 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
 
 TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
 {
-    const StockListFile file(&stockList);
-    const TradeFile trade;
     auto form = shownWindow();
     form->SpeedButton4->click();
     EXPECT_TRUE(form->dxMemData1.isOpen()) << "no trade file gives an empty table";
     EXPECT_TRUE(MessageBox::takeShown().empty());
 
-    writeFile(TradeFile::path().toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
+    writeFile(besideExecutable("Trade").toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
     form->SpeedButton4->click();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
@@ -280,11 +265,8 @@ TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
 
 TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
 {
-    const StockListFile file(&stockList);
     const TempDir dir;
-    auto form = shownWindow();
-    server.serve(quotePath, fixture("quote_page_per_element.htm"));
-    run(*form);
+    auto form = windowAfterImport();
 
     const QString name = QString::fromStdString(dir.path("quotes").string());
     SaveDialog::answerNext(std::pair(name, 3));
@@ -308,7 +290,6 @@ TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
 
 TEST_F(WindowTest, RisesAreDrawnRedAndFallsGreenUnlessSelected)
 {
-    const StockListFile file(&stockList);
     auto form = shownWindow();
     const QColor normal(1, 2, 3);
     const auto colour = [&](bool selected, int field, const char* value) {

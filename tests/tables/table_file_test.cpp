@@ -82,8 +82,7 @@ TEST_F(TableFileTest, TradeTableRoundTrip)
     add("2330", "台積電", 52340, 61.456, "▲");
     add("2317", "鴻海", 1234567, 2.675, "▼");
     add("0050", "元大台灣50", 0.5, 55, "");
-    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
-        trades.setDisplayFormat(field, "");
+    setVolumeFormats(trades, "");
 
     writeTableFile(trades, dir.path("Trade"));
     const std::string file = readFile(dir.path("Trade"));
@@ -92,8 +91,7 @@ TEST_F(TableFileTest, TradeTableRoundTrip)
                                          big5("▼") + "\t\t\t\t0.00\t2008/1/5\r\n"));
 
     Table copy = makeTradeTable(RegionalSettings{});
-    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
-        copy.setDisplayFormat(field, "");
+    setVolumeFormats(copy, "");
     readTableFile(copy, dir.path("Trade"));
     EXPECT_EQ(copy.currentRecord(), 0);
     EXPECT_THAT(rows(copy), ElementsAre(rows(trades)[0], rows(trades)[1], "3|0050|" + big5("元大台灣50") +
