@@ -1,4 +1,5 @@
 #include "big5.h"
+#include "table_events.h"
 #include "import/quote_scan.h"
 #include "tables/errors.h"
 #include "tables/trade_tables.h"
@@ -63,15 +64,6 @@ struct FakeWindow : ImportOptions, ImportProgress {
     std::vector<std::string> heard;
 };
 
-struct ResetCounter : TableListener {
-    int resets = 0;
-    int others = 0;
-    void tableReset() override { ++resets; }
-    void recordInserted(int) override { ++others; }
-    void recordChanged(int) override { ++others; }
-    void recordRemoved(int) override { ++others; }
-};
-
 class QuoteScanTest : public testing::Test {
 protected:
     QuoteScanTest()
@@ -109,7 +101,7 @@ protected:
     Table stocks = makeStockList(RegionalSettings{});
     Table trades = makeTradeTable(RegionalSettings{});
     FakeWindow window;
-    ResetCounter listener;
+    TableEvents listener;
 };
 
 TEST_F(QuoteScanTest, KeepsTheRowsOfListedCodes)
@@ -119,8 +111,7 @@ TEST_F(QuoteScanTest, KeepsTheRowsOfListedCodes)
     EXPECT_THAT(records(), ElementsAre("2008/1/5 2330 1,234", "2008/1/5 1101 5"));
     EXPECT_EQ(trades.currentRecord(), 1);
     EXPECT_THAT(window.heard, ElementsAre("max 46", "匯入資料中...", "at 1", "at 16", "at 31", "完成", "at 0"));
-    EXPECT_EQ(listener.resets, 1);
-    EXPECT_EQ(listener.others, 0);
+    EXPECT_THAT(listener.heard, ElementsAre("reset")) << "one refresh, nothing while paused";
 
     const auto text = [&](int row, int field) { return fromCp950(trades.fieldText(row, field)); };
     EXPECT_EQ(text(0, dxMemData1StockName), "台積電");
@@ -178,7 +169,7 @@ TEST_F(QuoteScanTest, AFailingCellKeepsTheRecordsBeforeAndDropsItsOwn)
     const Page page = Page().add("<TABLE>").add(quoteRow("2330")).add(quoteRow("2881", "--")).add(quoteRow("1101"));
     EXPECT_EQ(scan(page), "'--' is not a valid floating point value");
     EXPECT_THAT(records(), ElementsAre("2008/1/5 2330 1,234"));
-    EXPECT_EQ(listener.resets, 1);
+    EXPECT_THAT(listener.heard, ElementsAre("reset"));
     trades.post();
     EXPECT_EQ(trades.recordCount(), 1) << "the half-read record never comes back";
     EXPECT_THAT(window.heard, ElementsAre("max 46", "匯入資料中...", "at 1", "at 0", "")) << "no false 完成";

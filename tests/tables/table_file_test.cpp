@@ -1,4 +1,5 @@
 #include "big5.h"
+#include "table_events.h"
 #include "tables/errors.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
@@ -40,14 +41,6 @@ std::string errorOf(const std::function<void()>& action)
     }
     return "no error";
 }
-
-struct ResetCounter : TableListener {
-    int count = 0;
-    void tableReset() override { ++count; }
-    void recordInserted(int) override {}
-    void recordChanged(int) override {}
-    void recordRemoved(int) override {}
-};
 
 class TableFileTest : public testing::Test {
 protected:
@@ -236,14 +229,14 @@ TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
         {"StockID\tStrikeCound\r\nA\r\nB\t12..5\r\n",
          "'12..5' is not a valid floating point value for field '" + big5("成交張數") + "'"},
     };
-    ResetCounter resets;
-    trades.addListener(&resets);
+    TableEvents events;
+    trades.addListener(&events);
     for (const auto& [content, error] : cases) {
-        resets.count = 0;
+        events.heard.clear();
         writeFile(dir.path("Trade"), content);
         EXPECT_EQ(errorOf([&] { readTableFile(trades, dir.path("Trade")); }), error);
         ASSERT_TRUE(trades.isOpen());
-        EXPECT_EQ(resets.count, 1) << "notifications resumed once";
+        EXPECT_THAT(events.heard, ElementsAre("reset")) << "notifications resumed once";
         ASSERT_EQ(trades.recordCount(), 1);
         EXPECT_EQ(trades.text(0, dxMemData1StockID), "A");
         // The failing line's record is gone for good, even after a later post.
@@ -251,7 +244,7 @@ TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
         EXPECT_FALSE(trades.locate("StockID", {"B"}, Table::LocateMode::Exact));
         EXPECT_EQ(trades.recordCount(), 1);
     }
-    trades.removeListener(&resets);
+    trades.removeListener(&events);
     EXPECT_EQ(readStocks("StockID\tIssueDate\r\n1101\t2008/2/30\r\n"), "'2008/2/30' is not a valid date");
 }
 

@@ -1,4 +1,5 @@
 #include "big5.h"
+#include "table_events.h"
 #include "tables/errors.h"
 #include "tables/trade_tables.h"
 
@@ -28,14 +29,6 @@ std::vector<int> recIds(const Table& table)
         ids.push_back(static_cast<int>(table.number(row, Table::recIdField)));
     return ids;
 }
-
-struct Events : TableListener {
-    std::vector<std::string> heard;
-    void tableReset() override { heard.push_back("reset"); }
-    void recordInserted(int row) override { heard.push_back("inserted " + std::to_string(row)); }
-    void recordChanged(int row) override { heard.push_back("changed " + std::to_string(row)); }
-    void recordRemoved(int row) override { heard.push_back("removed " + std::to_string(row)); }
-};
 
 class TableTest : public testing::Test {
 protected:
@@ -228,7 +221,7 @@ TEST_F(TableTest, LocatePostsAPendingRecordOrDropsAnUntouchedOne)
 
 TEST_F(TableTest, PausedNotificationsEndInOneReset)
 {
-    Events events;
+    TableEvents events;
     trades.addListener(&events);
     addTrades(trades, {{"A", ""}});
     {
