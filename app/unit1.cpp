@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 bool DocumentLoaded = false;
@@ -40,16 +41,35 @@ const char* const exportFilter =
     "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
 
 // Save and open work with the volumes' plain forms; the grid shows them
-// with separators again after, however the command ends.
+// with separators again after, however the command ends. The grid hears of
+// the table only once the formats are back, so that no text it keeps (a
+// group row's, say) is taken in the plain form.
 class VolumeFormatsCleared {
 public:
-    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades) { tables::setVolumeFormats(m_trades, ""); }
+    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades), m_pause(trades)
+    {
+        tables::setVolumeFormats(m_trades, "");
+    }
     ~VolumeFormatsCleared() { tables::setVolumeFormats(m_trades, "#,##0"); }
     VolumeFormatsCleared(const VolumeFormatsCleared&) = delete;
     VolumeFormatsCleared& operator=(const VolumeFormatsCleared&) = delete;
 
 private:
     tables::Table& m_trades;
+    const tables::NotificationPause m_pause;
+};
+
+// Runs its action when the scope ends, however it ends.
+template <typename Action>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(Action action) : m_action(std::move(action)) {}
+    ~AtScopeEnd() { m_action(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    Action m_action;
 };
 
 QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
@@ -174,10 +194,20 @@ void TForm1::layOutControls()
 
 void TForm1::connectCommands()
 {
-    connect(SpeedButton1, &QToolButton::clicked, this, reported(this, [this] { SpeedButton1Click(); }));
-    connect(SpeedButton4, &QToolButton::clicked, this, reported(this, [this] { SpeedButton4Click(); }));
-    connect(SpeedButton5, &QToolButton::clicked, this, reported(this, [this] { SpeedButton5Click(); }));
-    connect(SpeedButton2, &QToolButton::clicked, this, reported(this, [this] { SpeedButton2Click(); }));
+    // While RUN reads its page and scans it, a command that would reenter it
+    // waits its turn, as behind a window that dispatched nothing meanwhile.
+    const auto command = [this](auto handler) {
+        return [this, run = std::function<void()>(reported(this, std::move(handler)))] {
+            if (m_readingPage)
+                m_heldCommands.push_back(run);
+            else
+                run();
+        };
+    };
+    connect(SpeedButton1, &QToolButton::clicked, this, command([this] { SpeedButton1Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, command([this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QToolButton::clicked, this, command([this] { SpeedButton5Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, command([this] { SpeedButton2Click(); }));
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
     connect(DataSource1, &output::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
@@ -189,6 +219,28 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     reported(this, [this] { FormShow(); })();
     move(screen()->availableGeometry().center() - rect().center());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    QWidget::closeEvent(event);
+}
+
+bool TForm1::waitUntil(const std::function<bool()>& done)
+{
+    while (!m_closing && !done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !m_closing;
+}
+
+void TForm1::releaseHeldCommands()
+{
+    m_readingPage = false;
+    for (auto& held : std::exchange(m_heldCommands, {})) {
+        if (!m_closing)
+            QTimer::singleShot(0, this, held);
+    }
 }
 
 void TForm1::FormShow()
@@ -216,12 +268,17 @@ void TForm1::SpeedButton1Click()
     setCursor(Qt::WaitCursor);
     setStatusText(QStringLiteral("正在載入網頁..."));
     WebBrowser1->load(quotes::quotePageUrl(m_baseAddress, *date));
-    while (!DocumentLoaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!waitUntil([] { return DocumentLoaded; }))
+        return;
     setStatusText(QStringLiteral("完成"));
     unsetCursor();
 
-    const quotes::PageLines pageLines(quotes::legacyBodyMarkup(*WebBrowser1->page()));
+    m_readingPage = true;
+    const AtScopeEnd releaseCommands([this] { releaseHeldCommands(); });
+    const quotes::BodyMarkupRequest request(*WebBrowser1->page());
+    if (!waitUntil([&] { return request.answered(); }))
+        return;
+    const quotes::PageLines pageLines(request.markup());
     Memo1->setPlainText(pageLines.sourceText());
     quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
 }
@@ -237,12 +294,12 @@ void TForm1::SpeedButton4Click()
     dxMemData1.close();
     const VolumeFormatsCleared plainVolumes(dxMemData1);
     // The table ends up open, with what was read or empty, however the reading ends.
-    struct OpenAtEnd {
-        tables::Table& table;
-        ~OpenAtEnd() { table.open(); }
-    } openAtEnd{dxMemData1};
+    const AtScopeEnd openAtEnd([this] { dxMemData1.open(); });
     const auto trade = besideExecutable("Trade");
-    if (std::filesystem::exists(trade))
+    // A file that cannot even be looked at is read all the same, so that the
+    // reading names what is wrong with it.
+    std::error_code unknown;
+    if (std::filesystem::exists(trade, unknown) || unknown)
         tables::readTableFile(dxMemData1, trade);
 }
 
@@ -287,7 +344,8 @@ bool TForm1::checkDuplicates()
 
 void TForm1::setProgressMaximum(int maximum)
 {
-    ProgressBar1->setMaximum(maximum);
+    // A range of 0..0 would draw an endless busy bar for a page without lines.
+    ProgressBar1->setMaximum(std::max(maximum, 1));
 }
 
 void TForm1::setProgressPosition(int position)

@@ -22,6 +22,9 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 // Set by the browser's document-complete event; the RUN command clears it
 // and waits for it.
 extern bool DocumentLoaded;
@@ -74,11 +77,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
     void layOutControls();
     void connectCommands();
+    // Dispatches events until done() holds; false when the window was
+    // closed meanwhile, and the command waiting should end where it is.
+    bool waitUntil(const std::function<bool()>& done);
+    void releaseHeldCommands();
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 
     std::string tradeDateText() override;
@@ -91,4 +99,7 @@ private:
     QUrl m_baseAddress;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     bool m_shown = false;
+    bool m_closing = false;
+    bool m_readingPage = false;                        // RUN reads its page and scans it
+    std::vector<std::function<void()>> m_heldCommands;  // clicked meanwhile, run once it is done
 };

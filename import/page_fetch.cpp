@@ -4,8 +4,7 @@
 #include "tables/errors.h"
 #include "tables/lines.h"
 
-#include <QEventLoop>
-#include <QVariant>
+#include <QCoreApplication>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -93,22 +92,28 @@ QUrl quotePageUrl(const QUrl& base, QDate date)
     return url;
 }
 
+BodyMarkupRequest::BodyMarkupRequest(QWebEnginePage& page)
+{
+    page.runJavaScript(legacyMarkupScript, QWebEngineScript::MainWorld,
+                       [answer = m_answer](const QVariant& result) {
+                           answer->value = result;
+                           answer->received = true;
+                       });
+}
+
+QString BodyMarkupRequest::markup() const
+{
+    if (m_answer->value.typeId() != QMetaType::QString)
+        throw tables::noDocumentBodyError();
+    return m_answer->value.toString();
+}
+
 QString legacyBodyMarkup(QWebEnginePage& page)
 {
-    QVariant markup;
-    bool answered = false;
-    QEventLoop loop;
-    page.runJavaScript(legacyMarkupScript, QWebEngineScript::MainWorld, [&](const QVariant& result) {
-        markup = result;
-        answered = true;
-        loop.quit();
-    });
-    // A page that has been discarded answers before the call returns.
-    if (!answered)
-        loop.exec();
-    if (markup.typeId() != QMetaType::QString)
-        throw tables::noDocumentBodyError();
-    return markup.toString();
+    const BodyMarkupRequest request(page);
+    while (!request.answered())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return request.markup();
 }
 
 PageLines::PageLines(const QString& markup)

@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +18,30 @@ namespace quotes {
 // /t11html/A112yyyymmdd.htm.
 QUrl quotePageUrl(const QUrl& base, QDate date);
 
-// The body of the page's current document in the legacy markup dialect the
-// quote scan reads: upper-case tags, unquoted simple attribute values, and a
-// line break before the start tag of every block and table element. Waits
-// for the browser's answer by dispatching events, so the window stays live.
-// Throws tables::Error when the document has no body.
+// Asks for the body of the page's current document in the legacy markup
+// dialect the quote scan reads: upper-case tags, unquoted simple attribute
+// values, and a line break before the start tag of every block and table
+// element. The browser answers while events are dispatched. Its answer lands
+// in state shared with the request, since a page answers every question
+// left open when it is destroyed, long after an abandoned asker is gone.
+class BodyMarkupRequest {
+public:
+    explicit BodyMarkupRequest(QWebEnginePage& page);
+
+    bool answered() const { return m_answer->received; }
+    // Once answered; throws tables::Error when the document has no body.
+    QString markup() const;
+
+private:
+    struct Answer {
+        bool received = false;
+        QVariant value;
+    };
+    std::shared_ptr<Answer> m_answer = std::make_shared<Answer>();
+};
+
+// The same, waited for by dispatching events, for callers with nothing else
+// to watch meanwhile.
 QString legacyBodyMarkup(QWebEnginePage& page);
 
 // The markup as code page 950 lines (a character without a code page 950

@@ -1,12 +1,16 @@
 #include "local_http_server.h"
 #include "message_box.h"
+#include "qstring_printer.h"
+#include "thread_locale.h"
 #include "unit1.h"
 
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 #include "temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,6 +71,28 @@ protected:
     {
         form.cxDateEdit2->setDate(date);
         form.SpeedButton1->click();
+    }
+
+    // Runs act once, at the first event dispatched while RUN waits for the
+    // browser to hand over the page's text.
+    static void duringTheBodyRead(TForm1& form, std::function<void()> act)
+    {
+        auto* watch = new QTimer(&form);
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, act = std::move(act)] {
+            if (form.StatusPanel0->text() == "完成" && form.Memo1->toPlainText().isEmpty()) {
+                watch->stop();
+                act();
+            }
+        });
+        watch->start(0);
+    }
+
+    static void writeStockList(std::initializer_list<const char*> codes)
+    {
+        std::string list = "StockID\r\n";
+        for (const char* code : codes)
+            list.append(code).append("\r\n");
+        writeFile(besideExecutable("StockID").toStdString(), list);
     }
 
     static std::vector<std::string> codes(const TForm1& form)
@@ -302,6 +328,165 @@ TEST_F(WindowTest, RisesAreDrawnRedAndFallsGreenUnlessSelected)
     EXPECT_EQ(colour(true, tables::dxMemData1PriceFluctuation, "▲"), normal);
     EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, ""), normal);
     EXPECT_EQ(colour(false, tables::dxMemData1StockName, "▲"), normal);
+}
+
+TEST_F(WindowTest, ClosingTheWindowWhileRunWaitsEndsRunAndLeavesNothingBehind)
+{
+    const std::pair<const char*, std::function<void(TForm1&)>> moments[] = {
+        {"waiting for the page", [this](TForm1& form) { server.whenRequested(quotePath, [&form] { form.close(); }); }},
+        {"reading the page's text", [](TForm1& form) { duringTheBodyRead(form, [&form] { form.close(); }); }},
+    };
+    for (const auto& [moment, closeWindow] : moments) {
+        server.serve(quotePath, fixture("quote_page_per_element.htm"));
+        auto form = shownWindow();
+        closeWindow(*form);
+        run(*form);
+        server.whenRequested(quotePath, nullptr);
+        EXPECT_FALSE(form->isVisible()) << moment;
+        EXPECT_EQ(form->dxMemData1.recordCount(), 0) << moment;
+        form.reset();  // the browser answers what was left open as it goes
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFile::exists(besideExecutable("Trade"))) << moment;
+        EXPECT_TRUE(MessageBox::takeShown().empty()) << moment;
+    }
+}
+
+TEST_F(WindowTest, CommandsClickedWhileRunReadsThePageWaitTheirTurn)
+{
+    auto form = shownWindow();
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    int requestsWhenClicked = -1;
+    duringTheBodyRead(*form, [&] {
+        form->SpeedButton1->click();
+        form->SpeedButton5->click();
+        requestsWhenClicked = server.requestCount(quotePath);
+    });
+    run(*form);
+    EXPECT_EQ(requestsWhenClicked, 1);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 2);
+    EXPECT_FALSE(QFile::exists(besideExecutable("Trade")));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->dxMemData1.recordCount() == 4; }));
+    EXPECT_EQ(server.requestCount(quotePath), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(besideExecutable("Trade")); }));
+}
+
+TEST_F(WindowTest, RunShowsItIsLoadingWhileItWaits)
+{
+    auto form = shownWindow();
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    QString status;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    server.whenRequested(quotePath, [&] {
+        status = form->StatusPanel0->text();
+        cursor = form->cursor().shape();
+    });
+    run(*form);
+    EXPECT_EQ(status, "正在載入網頁...");
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(form->StatusPanel0->text(), "完成");
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(WindowTest, RunTakesTheDateAsTypedAndAsChangedDuringTheWait)
+{
+    const struct {
+        const char* typed;            // before RUN, not confirmed
+        const char* duringTheWait;    // typed while the page loads, or nothing
+        const char* tradeDate;
+    } cases[] = {
+        {"2008/1/4", nullptr, "2008/1/4"},
+        {"2008/1/4", "2008/1/5", "2008/1/5"},
+        {"2008/1/4", "", "2008/1/4"},
+    };
+    server.serve(quotePath, fixture("quote_page_per_element.htm"));
+    for (const auto& c : cases) {
+        auto form = shownWindow();
+        form->cxDateEdit2->setText(c.typed);
+        server.whenRequested(quotePath, [&] {
+            if (c.duringTheWait) {
+                form->cxDateEdit2->setText(c.duringTheWait);
+                form->cxDateEdit2->commitText();
+            }
+        });
+        const int requestsBefore = server.requestCount(quotePath);
+        form->SpeedButton1->click();
+        EXPECT_EQ(server.requestCount(quotePath), requestsBefore + 1) << c.typed;
+        EXPECT_THAT(codes(*form), ElementsAre(std::string("2330 ") + c.tradeDate, std::string("1101 ") + c.tradeDate));
+    }
+}
+
+TEST_F(WindowTest, AFallReachesTheTradeTableAsItsMark)
+{
+    writeStockList({"2330", "2881"});
+    auto form = windowAfterImport();
+    ASSERT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "2881 2008/1/4"));
+    EXPECT_EQ(form->dxMemData1.text(0, tables::dxMemData1PriceFluctuation), tables::toCp950("▲"));
+    EXPECT_EQ(form->dxMemData1.text(1, tables::dxMemData1PriceFluctuation), tables::toCp950("▼"));
+}
+
+TEST_F(WindowTest, APageWithoutLinesLeavesTheProgressBarAtRest)
+{
+    auto form = shownWindow();
+    server.serve(quotePath, "<html><body></body></html>");
+    run(*form);
+    EXPECT_EQ(form->Memo1->toPlainText(), "");
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_GT(form->ProgressBar1->maximum(), form->ProgressBar1->minimum()) << "0..0 draws a busy bar";
+}
+
+TEST_F(WindowTest, GroupRowsOfAVolumeKeepTheirSeparatorsAfterSaveAndOpen)
+{
+    auto form = windowAfterImport();
+    form->DataSource1->setGroupFields({tables::dxMemData1TransDate, tables::dxMemData1StrikeCound});
+    for (QToolButton* command : {form->SpeedButton5, form->SpeedButton4}) {
+        command->click();
+        EXPECT_EQ(form->DataSource1->index(1, 0).data().toString(), "成交張數 : 12,034,882 ") << command->text().toStdString();
+    }
+}
+
+TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
+{
+    const TempDir dir;
+    const QString trade = besideExecutable("Trade");
+    const QString lostExport = QString::fromStdString(dir.path("gone/quotes").string());
+    const struct {
+        const char* command;
+        std::function<void()> prepare;
+        QToolButton* TForm1::*button;
+        QString message;
+        int recordsAfter;
+    } cases[] = {
+        {"存檔 over a folder", [&] { QDir().mkpath(trade + "/in-the-way"); }, &TForm1::SpeedButton5,
+         "Cannot create file \"" + trade + "\". Is a directory.", 2},
+        {"開啟 of a file that cannot be looked at", [&] { QFile::link(trade, trade); }, &TForm1::SpeedButton4,
+         "Cannot open file \"" + trade + "\". Too many levels of symbolic links.", 0},
+        {"匯出 into a missing folder", [&] { SaveDialog::answerNext(std::pair(lostExport, 3)); }, &TForm1::SpeedButton2,
+         "Cannot create file \"" + lostExport + ".txt\". No such file or directory.", 2},
+    };
+    for (const auto& c : cases) {
+        auto form = windowAfterImport();
+        c.prepare();
+        ((*form).*c.button)->click();
+        const auto shown = MessageBox::takeShown();
+        ASSERT_EQ(shown.size(), 1u) << c.command;
+        EXPECT_EQ(shown[0].text, c.message) << c.command;
+        EXPECT_EQ(form->dxMemData1.recordCount(), c.recordsAfter) << c.command;
+        for (const int volume : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
+            EXPECT_EQ(form->dxMemData1.field(volume).displayFormat, "#,##0") << c.command;
+        QDir(trade).removeRecursively();
+        QFile::remove(trade);
+    }
+}
+
+TEST_F(WindowTest, SystemErrorTextsAreReadableInAChineseLocale)
+{
+    QFile::remove(besideExecutable("StockID"));
+    const ThreadLocale chinese("zh_TW.UTF-8");
+    auto form = shownWindow();
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Cannot open file \"" + besideExecutable("StockID") + "\". 沒有此一檔案或目錄.");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "big5.h"
 #include "local_http_server.h"
+#include "qstring_printer.h"
 #include "temp_dir.h"
 
 #include "import/page_fetch.h"
@@ -19,12 +20,6 @@ using namespace quotes;
 using namespace Qt::StringLiterals;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-// Failures show the texts, not their UTF-16 units.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

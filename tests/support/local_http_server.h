@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 // A web site on 127.0.0.1 for tests: answers each GET with the body served
 // at its path (or 404) and closes the connection. It runs on the test's own
 // event loop, so it answers while the test waits for the browser.
@@ -33,6 +35,10 @@ public:
     // How often path has been asked for, served or not.
     int requestCount(const QString& path) const { return m_requests.value(path); }
 
+    // Calls look whenever path is asked for, before it is answered: a test's
+    // look at the program while it waits for the site. nullptr stops it.
+    void whenRequested(const QString& path, std::function<void()> look) { m_looks.insert(path, std::move(look)); }
+
 private:
     struct Page {
         QByteArray body;
@@ -56,6 +62,8 @@ private:
         const QList<QByteArray> requestLine = socket->readAll().split('\n').front().trimmed().split(' ');
         const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
         ++m_requests[path];
+        if (const auto look = m_looks.value(path))
+            look();
         const auto page = m_pages.find(path);
         if (page != m_pages.end())
             answer(socket, "200 OK", page->contentType, page->body);
@@ -75,4 +83,5 @@ private:
     QTcpServer m_server;
     QHash<QString, Page> m_pages;
     QHash<QString, int> m_requests;
+    QHash<QString, std::function<void()>> m_looks;
 };
