@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <unistd.h>
 
 int main(int argc, char* argv[])
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     // Qt WebEngine refuses its sandbox to the superuser; these machines run as root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The browser reports its start-up settings and the lifted sandbox as
+    // information; the terminal stays for what goes wrong.
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false\ndefault.info=false");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // The title names the error boxes: the executable's name, capitalised.
