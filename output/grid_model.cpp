@@ -40,6 +40,24 @@ private:
     std::vector<int> m_ranks;
 };
 
+namespace {
+
+// The number editor's text: an emptied entry is 0, and a text that is no
+// plain number is refused as the field's own conversion refuses it.
+double editorNumber(const QString& text, const tables::Field& field)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool isNumber = false;
+    const double number = trimmed.toDouble(&isNumber);
+    if (!isNumber)
+        throw tables::invalidFloatForFieldError(coreText(text), field.label);
+    return number;
+}
+
+}  // namespace
+
 GridModel::GridModel(tables::Table& table, std::vector<GridColumn> columns, std::vector<int> groupFields,
                      QObject* parent)
     : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)), m_groupFields(std::move(groupFields)),
@@ -272,12 +290,15 @@ void GridModel::insertRecordAt(int row)
 
 void GridModel::dropUnchangedNewRecord()
 {
-    if (m_newRecordRow < 0)
+    // The view closes the row's editor while the row goes, which leaves the grid again.
+    if (m_newRecordRow < 0 || m_droppingNewRecord)
         return;
+    m_droppingNewRecord = true;
     m_table.cancel();
     beginRemoveRows({}, m_newRecordRow, m_newRecordRow);
     m_newRecordRow = -1;
     endRemoveRows();
+    m_droppingNewRecord = false;
 }
 
 // --- the table's notifications
@@ -360,7 +381,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const GridColumn& column = m_columns[index.column()];
     try {
         if (column.numberEditor)
-            m_table.setNumber(column.field, value.toString().trimmed().isEmpty() ? 0 : value.toDouble());
+            m_table.setNumber(column.field, editorNumber(value.toString(), m_table.field(column.field)));
         else
             m_table.setText(column.field, coreText(value.toString()));
     } catch (const tables::Error& error) {

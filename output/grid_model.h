@@ -139,6 +139,7 @@ private:
     std::unique_ptr<RecordKey> m_sortKey;  // while the rows are built
     std::vector<double> m_sums;  // per column; footer sums of the volume columns
     bool m_postingEdit = false;
+    bool m_droppingNewRecord = false;
 };
 
 }  // namespace output

@@ -90,9 +90,12 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         if (m_view->gridModel()->gridColumns()[index.column()].numberEditor) {
-            // The number is shown and read back in one form, with a full stop.
+            // The number is shown and read back in one form, with a full stop
+            // and without thousands separators.
             auto* validator = new QDoubleValidator(editor);
-            validator->setLocale(QLocale::c());
+            QLocale plain = QLocale::c();
+            plain.setNumberOptions(QLocale::RejectGroupSeparator);
+            validator->setLocale(plain);
             editor->setValidator(validator);
         }
         editor->setGeometry(option.rect);
@@ -105,6 +108,15 @@ public:
         static_cast<QLineEdit*>(editor)->setText(value.typeId() == QMetaType::Double
                                                      ? QString::number(value.toDouble(), 'g', 15)
                                                      : value.toString());
+    }
+
+    // A cell is written only when its text was changed: the editor starts
+    // from the display text, which its field need not read back (a volume
+    // with thousands separators, a price rounded for show).
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (static_cast<QLineEdit*>(editor)->isModified())
+            QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -426,6 +438,14 @@ void GridView::focusOutEvent(QFocusEvent* event)
     QAbstractItemView::focusOutEvent(event);
     // The new record's own editor takes the focus from the view; leaving the grid drops the record.
     if (!isAncestorOf(QApplication::focusWidget()) && state() != QAbstractItemView::EditingState)
+        m_model->dropUnchangedNewRecord();
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QAbstractItemView::closeEditor(editor, hint);
+    // An editor closed because the focus went elsewhere leaves the grid as well.
+    if (!isAncestorOf(QApplication::focusWidget()))
         m_model->dropUnchangedNewRecord();
 }
 

@@ -1,11 +1,13 @@
 #include "big5.h"
 #include "message_box.h"
+#include "qstring_printer.h"
 #include "quote_grid.h"
 
 #include "tables/trade_tables.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,6 +182,107 @@ TEST_F(GridTest, InsertThenLeavingDropsTheNewRecord)
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(trades.recordCount(), 1);
     EXPECT_EQ(trades.state(), Table::State::Browse);
+}
+
+// Real editing: the window active, keys and clicks reaching the editor.
+class GridEditingTest : public GridTest {
+protected:
+    GridEditingTest()
+    {
+        QObject::connect(model, &GridModel::editRefused, [this](const QString& message) { refused.append(message); });
+        grid->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid));
+        view()->setFocus();
+    }
+
+    GridView* view() const { return grid->view(); }
+    QWidget* editor() const { return QApplication::focusWidget(); }
+
+    void openEditor(int row, int column)
+    {
+        view()->setCurrentIndex(model->index(row, column));
+        press(Qt::Key_F2);
+        ASSERT_TRUE(view()->isAncestorOf(editor()) && editor() != view()) << "an editor has the focus";
+    }
+
+    // Return commits the editor's text once the events queued meanwhile are done.
+    void commit()
+    {
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    void clickRow(int row)
+    {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(model->index(row, 1)).center());
+    }
+
+    QStringList refused;
+};
+
+TEST_F(GridEditingTest, ANewRecordLeftWithoutTypingIsDropped)
+{
+    add({{"2008/1/9", "2330", 1}, {"2008/1/9", "1101", 2}});
+    QLineEdit elsewhere(grid);
+    elsewhere.show();
+    const std::pair<const char*, std::function<void()>> leavings[] = {
+        {"a click on another row", [&] { clickRow(3); }},
+        {"the focus on another control", [&] { elsewhere.setFocus(); }},
+    };
+    for (const auto& [leaving, leave] : leavings) {
+        view()->setFocus();
+        view()->setCurrentIndex(model->index(1, 0));
+        press(Qt::Key_Insert);
+        ASSERT_EQ(model->newRecordRow(), 1) << leaving;
+        ASSERT_NE(editor(), view()) << leaving;
+        leave();
+        EXPECT_EQ(trades.recordCount(), 2) << leaving;
+        EXPECT_EQ(trades.state(), Table::State::Browse) << leaving;
+        EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/9 ", "2330 1", "1101 2")) << leaving;
+    }
+}
+
+TEST_F(GridEditingTest, AnEditorLeftUnchangedWritesNothing)
+{
+    add({{"2008/1/9", "2330", 1234}});
+    trades.setCurrentRecord(0);
+    trades.edit();
+    trades.setNumber(dxMemData1StrikeCound2, 12345);
+    trades.setNumber(dxMemData1OpeningPrice, 64.555);
+    trades.post();
+    add({{"2008/1/9", "1101", 2}});
+    for (const int column : {3, 4, 5}) {
+        openEditor(1, column);
+        clickRow(2);
+        EXPECT_EQ(editor(), view());
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound2), 12345);
+    EXPECT_EQ(trades.number(0, dxMemDataStrikePrice), 12340);
+    EXPECT_EQ(trades.number(0, dxMemData1OpeningPrice), 64.555) << "not rounded to what the cell shows";
+}
+
+TEST_F(GridEditingTest, TypedThousandsSeparatorsNeverStoreAnotherNumber)
+{
+    add({{"2008/1/9", "2330", 1}});
+    openEditor(1, 3);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor(), "1,000");
+    commit();
+    EXPECT_EQ(refused, QStringList{"'1,000' is not a valid floating point value for field '成交筆數'"});
+    EXPECT_TRUE(trades.isNull(0, dxMemData1StrikeCound2));
+
+    refused.clear();
+    openEditor(1, 2);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor(), "1,000");
+    commit();
+    EXPECT_TRUE(refused.isEmpty()) << "the volume editor takes no separator";
+    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 1000);
+
+    EXPECT_FALSE(model->setData(model->index(1, 2), "2,000"));
+    EXPECT_EQ(refused, QStringList{"'2,000' is not a valid floating point value for field '成交張數'"});
+    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 1000);
 }
 
 TEST_F(GridTest, CtrlDeleteAsksOnRecordRowsOnly)
