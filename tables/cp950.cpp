@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <langinfo.h>
 #include <stdexcept>
 
 namespace tables {
@@ -86,6 +87,17 @@ std::string fromCp950(std::string_view cp950)
 {
     thread_local Converter converter("UTF-8", "CP950");
     return converter.convert(cp950, cp950SequenceLength);
+}
+
+std::optional<std::string> toCp950FromLocale(std::string_view text)
+{
+    Converter converter("CP950", ::nl_langinfo(CODESET));
+    bool complete = true;
+    std::string converted = converter.convert(text, [&](std::string_view) {
+        complete = false;
+        return std::size_t{1};
+    });
+    return complete ? std::optional(std::move(converted)) : std::nullopt;
 }
 
 std::string_view cutToWidth(std::string_view text, std::size_t width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace tables {
 std::string toCp950(std::string_view utf8);
 // A byte sequence that is no code page 950 character becomes "?".
 std::string fromCp950(std::string_view cp950);
+
+// Text in the encoding of the C library's locale (a system message, say);
+// nothing when a character of it has no code page 950 form.
+std::optional<std::string> toCp950FromLocale(std::string_view text);
 
 // In code page 950 a byte from 0x81 to 0xFE starts a double-byte character.
 constexpr bool isLeadByte(char byte)

@@ -2,6 +2,7 @@
 
 #include "cp950.h"
 
+#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -13,11 +14,22 @@ std::string quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
+// The system describes a failure in the user's language, in the locale's
+// encoding. Where code page 950 cannot carry that description (accented
+// letters, say), the English one stands in, so the box stays readable.
+std::string systemDescription(int errorNumber)
+{
+    if (auto described = toCp950FromLocale(std::strerror(errorNumber)))
+        return *std::move(described);
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return ::strerror_l(errorNumber, english);
+}
+
 std::string fileText(const std::filesystem::path& path, int errorNumber)
 {
     std::error_code ignored;
     const auto fullPath = std::filesystem::absolute(path, ignored);
-    return "\"" + toCp950(fullPath.string()) + "\". " + std::strerror(errorNumber);
+    return "\"" + toCp950(fullPath.string()) + "\". " + systemDescription(errorNumber);
 }
 
 }  // namespace
