@@ -1,8 +1,8 @@
-#include "date_edit.h"
+#include "app/date_edit.h"
 
-#include "glyphs.h"
+#include "app/glyphs.h"
 
-#include "output/screen_text.h"
+#include "grid/screen_text.h"
 #include "tables/date_text.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ DateEdit::DateEdit(const tables::RegionalSettings& settings, QWidget* parent)
 void DateEdit::setDate(std::optional<QDate> date)
 {
     m_date = date;
-    setText(date ? screenText(dateText(*date)) : QString());
+    setText(date ? grid::screenText(dateText(*date)) : QString());
 }
 
 std::string DateEdit::dateText(QDate date) const
@@ -56,7 +56,7 @@ void DateEdit::commitText()
         setDate(std::nullopt);
         return;
     }
-    const auto date = tables::parseDate(coreText(typed), m_settings,
+    const auto date = tables::parseDate(grid::coreText(typed), m_settings,
                                         std::chrono::year(QDate::currentDate().year()));
     setDate(date ? std::optional(toQDate(*date)) : m_date);
 }

@@ -1,8 +1,8 @@
-#include "error_report.h"
+#include "app/error_report.h"
 
-#include "message_box.h"
+#include "grid/message_box.h"
 
-#include "output/screen_text.h"
+#include "grid/screen_text.h"
 
 #include <QCoreApplication>
 
@@ -13,12 +13,12 @@ QString errorBoxText(const QString& message)
 
 void reportError(QWidget* parent, const QString& message)
 {
-    MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
+    grid::MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
                      QMessageBox::Ok);
 }
 
 void reportError(QWidget* parent, const std::exception& error)
 {
     // The core's messages are code page 950 text.
-    reportError(parent, screenText(error.what()));
+    reportError(parent, grid::screenText(error.what()));
 }

@@ -1,4 +1,4 @@
-#include "locale_settings.h"
+#include "app/locale_settings.h"
 
 #include <QRegularExpression>
 

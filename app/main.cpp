@@ -1,6 +1,6 @@
 // Project1: collects the Taiwan Stock Exchange's daily closing quotes.
-#include "locale_settings.h"
-#include "unit1.h"
+#include "app/locale_settings.h"
+#include "app/unit1.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "unit1.h"
+#include "app/unit1.h"
 
-#include "error_report.h"
-#include "glyphs.h"
+#include "app/error_report.h"
+#include "app/glyphs.h"
 
-#include "import/page_fetch.h"
-#include "output/export/writers.h"
-#include "output/screen_text.h"
+#include "browser/page_fetch.h"
+#include "exporters/writers.h"
+#include "grid/screen_text.h"
 #include "tables/cp950.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
@@ -156,9 +156,9 @@ void TForm1::createControls()
     SpeedButton2 = flatButton(ToolBar2, "匯出", glyphs::exportDisk(), 60);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
 
-    dxDBGrid1 = output::makeQuoteGrid(dxMemData1, this);
+    dxDBGrid1 = grid::makeQuoteGrid(dxMemData1, this);
     DataSource1 = dxDBGrid1->model();
-    dxDBGrid1->view()->setCustomDrawCell([this](output::CustomDrawCell& cell) { dxDBGrid1CustomDrawCell(cell); });
+    dxDBGrid1->view()->setCustomDrawCell([this](grid::CustomDrawCell& cell) { dxDBGrid1CustomDrawCell(cell); });
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setFixedHeight(14);
@@ -209,7 +209,7 @@ void TForm1::connectCommands()
     connect(SpeedButton5, &QToolButton::clicked, this, command([this] { SpeedButton5Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, command([this] { SpeedButton2Click(); }));
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
-    connect(DataSource1, &output::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
+    connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -267,7 +267,7 @@ void TForm1::SpeedButton1Click()
     m_runDate = *date;
     setCursor(Qt::WaitCursor);
     setStatusText(QStringLiteral("正在載入網頁..."));
-    WebBrowser1->load(quotes::quotePageUrl(m_baseAddress, *date));
+    WebBrowser1->load(browser::quotePageUrl(m_baseAddress, *date));
     if (!waitUntil([] { return DocumentLoaded; }))
         return;
     setStatusText(QStringLiteral("完成"));
@@ -275,10 +275,10 @@ void TForm1::SpeedButton1Click()
 
     m_readingPage = true;
     const AtScopeEnd releaseCommands([this] { releaseHeldCommands(); });
-    const quotes::BodyMarkupRequest request(*WebBrowser1->page());
+    const browser::BodyMarkupRequest request(*WebBrowser1->page());
     if (!waitUntil([&] { return request.answered(); }))
         return;
-    const quotes::PageLines pageLines(request.markup());
+    const browser::PageLines pageLines(request.markup());
     Memo1->setPlainText(pageLines.sourceText());
     quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
 }
@@ -309,16 +309,16 @@ void TForm1::SpeedButton2Click()
     SaveDialog1.filter = exportFilter;
     if (!SaveDialog1.execute(this))
         return;
-    using Writer = void (*)(const output::ExportRows&, const std::filesystem::path&);
-    const std::pair<const char*, Writer> formats[] = {{".htm", output::writeHtmlExport},
-                                                      {".xls", output::writeExcelExport},
-                                                      {".txt", output::writeTextExport},
-                                                      {".xml", output::writeXmlExport}};
+    using Writer = void (*)(const exporters::ExportRows&, const std::filesystem::path&);
+    const std::pair<const char*, Writer> formats[] = {{".htm", exporters::writeHtmlExport},
+                                                      {".xls", exporters::writeExcelExport},
+                                                      {".txt", exporters::writeTextExport},
+                                                      {".xml", exporters::writeXmlExport}};
     const auto& [extension, write] = formats[std::clamp(SaveDialog1.filterIndex, 1, 4) - 1];
     write(*DataSource1->exportRows(), (SaveDialog1.fileName + extension).toStdString());
 }
 
-void TForm1::dxDBGrid1CustomDrawCell(output::CustomDrawCell& cell)
+void TForm1::dxDBGrid1CustomDrawCell(grid::CustomDrawCell& cell)
 {
     if (cell.selected || cell.field != tables::dxMemData1PriceFluctuation || cell.isNull)
         return;
@@ -356,7 +356,7 @@ void TForm1::setProgressPosition(int position)
 
 void TForm1::setStatusText(const std::string& text)
 {
-    setStatusText(screenText(text));
+    setStatusText(grid::screenText(text));
 }
 
 void TForm1::setStatusText(const QString& text)

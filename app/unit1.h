@@ -1,12 +1,12 @@
 #pragma once
 
-#include "date_edit.h"
-#include "save_dialog.h"
-#include "splitter_bar.h"
+#include "app/date_edit.h"
+#include "app/save_dialog.h"
+#include "app/splitter_bar.h"
 
-#include "import/quote_scan.h"
-#include "output/grid_view.h"
-#include "output/quote_grid.h"
+#include "quotes/quote_scan.h"
+#include "grid/grid_view.h"
+#include "grid/quote_grid.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 
@@ -44,7 +44,7 @@ public:
     void SpeedButton5Click();
     void SpeedButton2Click();
     void WebBrowser1DocumentComplete();
-    void dxDBGrid1CustomDrawCell(output::CustomDrawCell& cell);
+    void dxDBGrid1CustomDrawCell(grid::CustomDrawCell& cell);
 
     const tables::RegionalSettings settings;
     tables::Table dxMemData1;  // the trade table
@@ -67,8 +67,8 @@ public:
     QToolButton* SpeedButton4;
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton2;
-    output::DBGrid* dxDBGrid1;
-    output::GridModel* DataSource1;
+    grid::DBGrid* dxDBGrid1;
+    grid::GridModel* DataSource1;
     QProgressBar* ProgressBar1;
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;

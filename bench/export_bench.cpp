@@ -1,9 +1,9 @@
 // Exporting the grid's rows over a million records (1,250 securities on 800
 // trade dates): one group row per trade date, then its records.
 // Run: build/bench/export_bench
-#include "trade_data.h"
+#include "bench/trade_data.h"
 
-#include "output/export/writers.h"
+#include "exporters/writers.h"
 #include "tables/trade_tables.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ constexpr int tradeDates = 800;
 
 // The grid's rows over the trade table: a group row per date text, in text
 // order, each followed by the records of that date in table order.
-class TradeGridRows : public output::ExportRows {
+class TradeGridRows : public exporters::ExportRows {
 public:
     explicit TradeGridRows(const tables::Table& trades) : m_trades(trades)
     {
@@ -74,7 +74,7 @@ const TradeGridRows& gridRows()
     return rows;
 }
 
-void exportRows(benchmark::State& state, void (*writeExport)(const output::ExportRows&, const std::filesystem::path&),
+void exportRows(benchmark::State& state, void (*writeExport)(const exporters::ExportRows&, const std::filesystem::path&),
                 const char* extension)
 {
     const TradeGridRows& rows = gridRows();
@@ -88,12 +88,12 @@ void exportRows(benchmark::State& state, void (*writeExport)(const output::Expor
 
 }  // namespace
 
-BENCHMARK_CAPTURE(exportRows, text, output::writeTextExport, ".txt")
+BENCHMARK_CAPTURE(exportRows, text, exporters::writeTextExport, ".txt")
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(exportRows, excel, output::writeExcelExport, ".xls")
+BENCHMARK_CAPTURE(exportRows, excel, exporters::writeExcelExport, ".xls")
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(exportRows, html, output::writeHtmlExport, ".htm")
+BENCHMARK_CAPTURE(exportRows, html, exporters::writeHtmlExport, ".htm")
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(exportRows, xml, output::writeXmlExport, ".xml")
+BENCHMARK_CAPTURE(exportRows, xml, exporters::writeXmlExport, ".xml")
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

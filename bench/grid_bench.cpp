@@ -1,9 +1,9 @@
 // The quote grid over 1,000,000 records on 800 trade dates: how soon it is
 // ready after an import or an open, how fast a header click sorts, and what
 // it costs in memory beyond the table. Run: build/bench/grid_bench
-#include "trade_data.h"
+#include "bench/trade_data.h"
 
-#include "output/quote_grid.h"
+#include "grid/quote_grid.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
@@ -27,14 +27,14 @@ struct Fixture {
         trades.open();
         bench::fillTradeTable(trades, 1250, 800);
         const double before = heapBytesInUse();
-        grid.reset(output::makeQuoteGrid(trades, nullptr));
+        grid.reset(grid::makeQuoteGrid(trades, nullptr));
         grid->resize(1000, 600);
         grid->show();
         QCoreApplication::processEvents();
         gridBytesPerRecord = (heapBytesInUse() - before) / trades.recordCount();
     }
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
-    std::unique_ptr<output::DBGrid> grid;
+    std::unique_ptr<grid::DBGrid> grid;
     double gridBytesPerRecord = 0;
 };
 

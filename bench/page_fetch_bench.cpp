@@ -2,13 +2,13 @@
 // local web site: loading it, writing its body in the legacy dialect, cutting
 // that into page lines and scanning them.
 // Run: QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a build/bench/page_fetch_bench
-#include "local_http_server.h"
-#include "quiet_window.h"
-#include "quote_page.h"
-#include "trade_data.h"
+#include "tests/support/local_http_server.h"
+#include "bench/quiet_window.h"
+#include "bench/quote_page.h"
+#include "bench/trade_data.h"
 
-#include "import/page_fetch.h"
-#include "import/quote_scan.h"
+#include "browser/page_fetch.h"
+#include "quotes/quote_scan.h"
 #include "tables/trade_tables.h"
 
 #include <QEventLoop>
@@ -70,23 +70,23 @@ void writeBodyMarkup(benchmark::State& state, QuoteSite& site)
         state.PauseTiming();
         site.load();
         state.ResumeTiming();
-        markup = quotes::legacyBodyMarkup(site.browser());
+        markup = browser::legacyBodyMarkup(site.browser());
     }
     state.counters["markup_KB"] = static_cast<double>(markup.size()) / 1024;
 }
 
 void cutIntoPageLines(benchmark::State& state, QuoteSite& site)
 {
-    const QString markup = quotes::legacyBodyMarkup(site.browser());
+    const QString markup = browser::legacyBodyMarkup(site.browser());
     for (auto _ : state) {
-        const quotes::PageLines lines(markup);
+        const browser::PageLines lines(markup);
         state.counters["lines"] = static_cast<double>(lines.lines().size());
     }
 }
 
 void scanPageLines(benchmark::State& state, QuoteSite& site)
 {
-    const quotes::PageLines lines(quotes::legacyBodyMarkup(site.browser()));
+    const browser::PageLines lines(browser::legacyBodyMarkup(site.browser()));
     bench::QuietWindow window;
     for (auto _ : state) {
         state.PauseTiming();

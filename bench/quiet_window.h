@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/quote_scan.h"
+#include "quotes/quote_scan.h"
 
 #include <string>
 

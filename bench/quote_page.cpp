@@ -1,4 +1,4 @@
-#include "quote_page.h"
+#include "bench/quote_page.h"
 
 #include "tables/cp950.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trade_data.h"
+#include "bench/trade_data.h"
 
 #include <string>
 #include <vector>

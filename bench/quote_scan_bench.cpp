@@ -1,10 +1,10 @@
 // The scan of one day's quote page: about 1,250 quote rows, 18,800 lines.
 // Run: build/bench/quote_scan_bench
-#include "quiet_window.h"
-#include "quote_page.h"
-#include "trade_data.h"
+#include "bench/quiet_window.h"
+#include "bench/quote_page.h"
+#include "bench/trade_data.h"
 
-#include "import/quote_scan.h"
+#include "quotes/quote_scan.h"
 #include "tables/lines.h"
 #include "tables/trade_tables.h"
 

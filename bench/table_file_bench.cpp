@@ -1,6 +1,6 @@
 // Reading and writing the trade file with a million records: 1,250
 // securities on 800 trade dates. Run: build/bench/table_file_bench
-#include "trade_data.h"
+#include "bench/trade_data.h"
 
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"

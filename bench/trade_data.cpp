@@ -1,4 +1,4 @@
-#include "trade_data.h"
+#include "bench/trade_data.h"
 
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"

@@ -1,7 +1,7 @@
 // Any page body, however broken, must either import or fail with one of the
 // import's own errors, and never leave a half-read record in the table.
-#include "import/quote_scan.h"
-#include "import/text_functions.h"
+#include "quotes/quote_scan.h"
+#include "quotes/text_functions.h"
 #include "tables/errors.h"
 #include "tables/lines.h"
 #include "tables/trade_tables.h"

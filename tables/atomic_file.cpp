@@ -1,6 +1,6 @@
-#include "atomic_file.h"
+#include "tables/atomic_file.h"
 
-#include "errors.h"
+#include "tables/errors.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "column.h"
+#include "tables/column.h"
 
 namespace tables {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field.h"
+#include "tables/field.h"
 
 #include <algorithm>
 #include <cstdint>

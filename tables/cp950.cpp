@@ -1,4 +1,4 @@
-#include "cp950.h"
+#include "tables/cp950.h"
 
 #include <algorithm>
 #include <cerrno>

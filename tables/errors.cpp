@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "tables/errors.h"
 
-#include "cp950.h"
+#include "tables/cp950.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "field.h"
+#include "tables/field.h"
 
-#include "cp950.h"
-#include "date_text.h"
-#include "errors.h"
-#include "number_text.h"
+#include "tables/cp950.h"
+#include "tables/date_text.h"
+#include "tables/errors.h"
+#include "tables/number_text.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "regional_settings.h"
+#include "tables/regional_settings.h"
 
 #include <string>
 #include <string_view>

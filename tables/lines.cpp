@@ -1,4 +1,4 @@
-#include "lines.h"
+#include "tables/lines.h"
 
 #include <algorithm>
 

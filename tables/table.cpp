@@ -1,6 +1,6 @@
-#include "table.h"
+#include "tables/table.h"
 
-#include "errors.h"
+#include "tables/errors.h"
 
 #include <algorithm>
 #include <stdexcept>

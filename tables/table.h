@@ -1,8 +1,8 @@
 #pragma once
 
-#include "column.h"
-#include "field.h"
-#include "regional_settings.h"
+#include "tables/column.h"
+#include "tables/field.h"
+#include "tables/regional_settings.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "table_file.h"
+#include "tables/table_file.h"
 
-#include "atomic_file.h"
-#include "errors.h"
-#include "lines.h"
+#include "tables/atomic_file.h"
+#include "tables/errors.h"
+#include "tables/lines.h"
 
 #include <cerrno>
 #include <fcntl.h>

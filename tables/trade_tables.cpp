@@ -1,6 +1,6 @@
-#include "trade_tables.h"
+#include "tables/trade_tables.h"
 
-#include "cp950.h"
+#include "tables/cp950.h"
 
 namespace tables {
 namespace {

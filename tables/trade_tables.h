@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table.h"
+#include "tables/table.h"
 
 namespace tables {
 

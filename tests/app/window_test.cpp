@@ -1,12 +1,12 @@
-#include "local_http_server.h"
-#include "message_box.h"
-#include "qstring_printer.h"
-#include "thread_locale.h"
-#include "unit1.h"
+#include "tests/support/local_http_server.h"
+#include "grid/message_box.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/thread_locale.h"
+#include "app/unit1.h"
 
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using grid::MessageBox;
 using testing::ElementsAre;
 
 namespace {
@@ -319,7 +320,7 @@ TEST_F(WindowTest, RisesAreDrawnRedAndFallsGreenUnlessSelected)
     auto form = shownWindow();
     const QColor normal(1, 2, 3);
     const auto colour = [&](bool selected, int field, const char* value) {
-        output::CustomDrawCell cell{selected, field, *value == 0, tables::toCp950(value), normal};
+        grid::CustomDrawCell cell{selected, field, *value == 0, tables::toCp950(value), normal};
         form->dxDBGrid1CustomDrawCell(cell);
         return cell.fontColor;
     };

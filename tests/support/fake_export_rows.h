@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/export/export_rows.h"
+#include "exporters/export_rows.h"
 
 #include <initializer_list>
 #include <optional>
@@ -10,7 +10,7 @@
 
 // The grid's rows as a plain list: columns, then group rows and records
 // added in grid order. Texts are code page 950, as the grid gives them.
-class FakeExportRows : public output::ExportRows {
+class FakeExportRows : public exporters::ExportRows {
 public:
     struct Cell {
         std::string text;

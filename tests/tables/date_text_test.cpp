@@ -1,4 +1,4 @@
-#include "big5.h"
+#include "tests/support/big5.h"
 #include "tables/date_text.h"
 
 #include <gtest/gtest.h>

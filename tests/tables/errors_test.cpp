@@ -1,5 +1,5 @@
-#include "big5.h"
-#include "thread_locale.h"
+#include "tests/support/big5.h"
+#include "tests/support/thread_locale.h"
 
 #include "tables/errors.h"
 

@@ -1,9 +1,9 @@
-#include "big5.h"
-#include "table_events.h"
+#include "tests/support/big5.h"
+#include "tests/support/table_events.h"
 #include "tables/errors.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <csignal>
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "big5.h"
-#include "table_events.h"
+#include "tests/support/big5.h"
+#include "tests/support/table_events.h"
 #include "tables/errors.h"
 #include "tables/trade_tables.h"
 

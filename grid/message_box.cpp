@@ -1,0 +1,26 @@
+#include "grid/message_box.h"
+
+namespace grid {
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                             const QString& text, QMessageBox::StandardButtons buttons)
+{
+    if (s_answer) {
+        s_shown.push_back({icon, caption, text});
+        return *s_answer;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::answerWith(QMessageBox::StandardButton answer)
+{
+    s_answer = answer;
+}
+
+std::vector<MessageBox::Shown> MessageBox::takeShown()
+{
+    return std::exchange(s_shown, {});
+}
+
+}  // namespace grid

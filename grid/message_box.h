@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace grid {
+
+// Every message box of the program goes through here, so that tests can
+// answer them without a modal window racing a timer.
+class MessageBox {
+public:
+    static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                            const QString& text, QMessageBox::StandardButtons buttons);
+
+    // For tests: from now on boxes are not shown but answered with answer,
+    // and each is recorded.
+    struct Shown {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
+    static void answerWith(QMessageBox::StandardButton answer);
+    static std::vector<Shown> takeShown();
+
+private:
+    static inline std::optional<QMessageBox::StandardButton> s_answer;
+    static inline std::vector<Shown> s_shown;
+};
+
+}  // namespace grid

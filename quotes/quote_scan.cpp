@@ -1,0 +1,147 @@
+#include "quotes/quote_scan.h"
+
+#include "quotes/text_functions.h"
+
+#include "tables/cp950.h"
+#include "tables/errors.h"
+#include "tables/trade_tables.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace quotes {
+namespace {
+
+using namespace tables;
+
+// A quote row: the row start line, then one line per cell.
+constexpr std::string_view rowStart = "<TR>";
+constexpr int codeCell = 1;
+constexpr int nameCell = 2;
+constexpr TradeField firstNumbers[] = {dxMemData1StrikeCound,  dxMemData1StrikeCound2, dxMemDataStrikePrice,
+                                       dxMemData1OpeningPrice, dxMemData1CeilingPrice, dxMemData1ReservePrice,
+                                       dxMemData1ClosingPrice};  // cells 3 to 9
+constexpr int signCell = 10;
+constexpr TradeField lastNumbers[] = {dxMemData1PriceFluctuationPrice, dxMemData1OrderBuyB, dxMemData1OrderPriseS,
+                                      dxMemData1PER};  // cells 11 to 14
+
+// The records already collected for one trade date, by code: found by one
+// pass over the dates instead of a search of the whole table for each row.
+class CollectedRecords {
+public:
+    explicit CollectedRecords(Table& trades) : m_trades(trades) {}
+
+    // The first record in table order with exactly this date and code.
+    std::optional<int> find(const std::string& date, const std::string& code)
+    {
+        if (date != m_date || !m_rowsByCode) {
+            m_date = date;
+            m_rowsByCode.emplace();
+            m_trades.checkBrowseMode();
+            for (const int row : m_trades.findAll(dxMemData1TransDate, date))
+                m_rowsByCode->try_emplace(std::string(m_trades.text(row, dxMemData1StockID)), row);
+        }
+        const auto found = m_rowsByCode->find(code);
+        return found == m_rowsByCode->end() ? std::nullopt : std::optional<int>(found->second);
+    }
+
+    void added(int row)
+    {
+        if (m_rowsByCode && m_trades.text(row, dxMemData1TransDate) == m_date)
+            m_rowsByCode->try_emplace(std::string(m_trades.text(row, dxMemData1StockID)), row);
+    }
+
+private:
+    Table& m_trades;
+    std::string m_date;
+    std::optional<std::unordered_map<std::string, int>> m_rowsByCode;
+};
+
+class QuoteScan {
+public:
+    QuoteScan(const std::vector<std::string_view>& lines, Table& stocks, Table& trades, ImportOptions& options)
+        : m_lines(lines), m_stocks(stocks), m_trades(trades), m_options(options), m_collected(trades)
+    {
+    }
+
+    // The row starting at line index first.
+    void takeRow(std::size_t first)
+    {
+        const std::string code = GetCellText(line(first + codeCell));
+        if (!m_stocks.locate("StockID", {code}, Table::LocateMode::Exact))
+            return;
+        if (m_options.checkDuplicates()) {
+            if (const auto row = m_collected.find(m_options.tradeDateText(), code)) {
+                m_trades.setCurrentRecord(*row);
+                return;
+            }
+        }
+        m_trades.append();
+        try {
+            fillRecord(first, code);
+        } catch (...) {
+            m_trades.cancel();  // a half-read row never reaches the table
+            throw;
+        }
+        m_trades.post();
+        m_collected.added(m_trades.currentRecord());
+    }
+
+private:
+    std::string_view line(std::size_t index) const
+    {
+        if (index >= m_lines.size())
+            throw listIndexError(static_cast<long>(m_lines.size()));
+        return m_lines[index];
+    }
+
+    double cellNumber(std::size_t index) const { return CellToFloat(GetCellText(line(index)), m_trades.settings()); }
+
+    // Fields are set in the page's order, each line read just before its field.
+    void fillRecord(std::size_t first, const std::string& code)
+    {
+        m_trades.setText(dxMemData1TransDate, m_options.tradeDateText());
+        m_trades.setText(dxMemData1StockID, code);
+        m_trades.setText(dxMemData1StockName, GetCellText(line(first + nameCell)));
+        std::size_t cell = first + nameCell;
+        for (const TradeField field : firstNumbers)
+            m_trades.setNumber(field, cellNumber(++cell));
+        m_trades.setText(dxMemData1PriceFluctuation, GetFluctuationSign(line(first + signCell)));
+        cell = first + signCell;
+        for (const TradeField field : lastNumbers)
+            m_trades.setNumber(field, cellNumber(++cell));
+    }
+
+    const std::vector<std::string_view>& m_lines;
+    Table& m_stocks;
+    Table& m_trades;
+    ImportOptions& m_options;
+    CollectedRecords m_collected;
+};
+
+}  // namespace
+
+void scanQuotePage(const std::vector<std::string_view>& lines, Table& stocks, Table& trades, ImportOptions& options,
+                   ImportProgress& progress)
+{
+    NotificationPause pause(trades);
+    progress.setProgressMaximum(static_cast<int>(lines.size()));
+    progress.setStatusText(toCp950("匯入資料中..."));
+    QuoteScan scan(lines, stocks, trades, options);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (trimmed(lines[index]) != rowStart)
+            continue;
+        try {
+            scan.takeRow(index);
+        } catch (...) {
+            progress.setProgressPosition(0);
+            progress.setStatusText({});
+            throw;
+        }
+        progress.setProgressPosition(static_cast<int>(index));
+    }
+    progress.setStatusText(toCp950("完成"));
+    progress.setProgressPosition(0);
+}
+
+}  // namespace quotes
