@@ -320,16 +320,10 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::dxDBGrid1CustomDrawCell(grid::CustomDrawCell& cell)
 {
-    if (cell.selected || cell.field != tables::dxMemData1PriceFluctuation || cell.isNull)
+    if (cell.selected || cell.field != dxMemData1PriceFluctuation || cell.isNull)
         return;
-    // Converted once: this runs for every mark cell painted.
-    static const std::string rise = tables::toCp950("▲");
-    static const std::string fall = tables::toCp950("▼");
-    const std::string_view mark = std::string_view(cell.value).substr(0, 2);
-    if (mark == rise)
-        cell.fontColor = QColor(255, 0, 0);
-    else if (mark == fall)
-        cell.fontColor = QColor(0, 128, 0);
+    if (const tables::PriceMark* mark = tables::priceMarkOf(cell.value))
+        cell.fontColor = QColor::fromRgb(mark->colour);
 }
 
 std::string TForm1::tradeDateText()

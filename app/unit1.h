@@ -9,6 +9,7 @@
 #include "grid/quote_grid.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
+#include "tables/trade_tables.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -49,6 +50,31 @@ public:
     const tables::RegionalSettings settings;
     tables::Table dxMemData1;  // the trade table
     tables::Table dxMemData2;  // the stock list
+
+    // The tables' field members: the window's names for the tables' fields.
+    static constexpr int dxMemData1RecId = tables::TradeField::RecId;
+    static constexpr int dxMemData1StockID = tables::TradeField::StockId;
+    static constexpr int dxMemData1StockName = tables::TradeField::StockName;
+    static constexpr int dxMemData1StrikeCound = tables::TradeField::StrikeCound;
+    static constexpr int dxMemData1StrikeCound2 = tables::TradeField::StrikeCound2;
+    static constexpr int dxMemDataStrikePrice = tables::TradeField::StrikePrice;
+    static constexpr int dxMemData1OpeningPrice = tables::TradeField::OpeningPrice;
+    static constexpr int dxMemData1CeilingPrice = tables::TradeField::CeilingPrice;
+    static constexpr int dxMemData1ReservePrice = tables::TradeField::ReservePrice;
+    static constexpr int dxMemData1ClosingPrice = tables::TradeField::ClosingPrice;
+    static constexpr int dxMemData1PriceFluctuation = tables::TradeField::PriceFluctuation;
+    static constexpr int dxMemData1PriceFluctuationPrice = tables::TradeField::PriceFluctuationPrice;
+    static constexpr int dxMemData1OrderBuyB = tables::TradeField::OrderPriseB;
+    static constexpr int dxMemData1OrderPriseS = tables::TradeField::OrderPriseS;
+    static constexpr int dxMemData1PER = tables::TradeField::Per;
+    static constexpr int dxMemData1TransDate = tables::TradeField::TradeDate;
+    static constexpr int dxMemData2RecId = tables::StockField::RecId;
+    static constexpr int dxMemData2StockID = tables::StockField::StockId;
+    static constexpr int dxMemData2StockIDEh = tables::StockField::StockIdEh;
+    static constexpr int dxMemData2StockName = tables::StockField::StockName;
+    static constexpr int dxMemData2StockType = tables::StockField::StockType;
+    static constexpr int dxMemData2StockKind = tables::StockField::StockKind;
+    static constexpr int dxMemData2IssueDate = tables::StockField::IssueDate;
 
     QFrame* CoolBar1;
     QWidget* ToolBar1;

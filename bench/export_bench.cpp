@@ -21,12 +21,12 @@ class TradeGridRows : public exporters::ExportRows {
 public:
     explicit TradeGridRows(const tables::Table& trades) : m_trades(trades)
     {
-        for (int field = firstColumnField; field <= tables::dxMemData1PER; ++field)
+        for (int field = firstColumnField; field <= tables::TradeField::Per; ++field)
             m_columns.push_back({trades.field(field).label, trades.field(field).displayFormat});
         std::map<std::string_view, std::vector<int>> recordsByDate;
         for (int record = 0; record < trades.recordCount(); ++record)
-            recordsByDate[trades.text(record, tables::dxMemData1TransDate)].push_back(record);
-        const std::string& dateCaption = trades.field(tables::dxMemData1TransDate).label;
+            recordsByDate[trades.text(record, tables::TradeField::TradeDate)].push_back(record);
+        const std::string& dateCaption = trades.field(tables::TradeField::TradeDate).label;
         for (const auto& [date, records] : recordsByDate) {
             m_rows.push_back(-1 - static_cast<int>(m_groupTexts.size()));
             m_groupTexts.push_back(dateCaption + " : " + std::string(date) + " ");
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    static constexpr int firstColumnField = tables::dxMemData1StockID;
+    static constexpr int firstColumnField = tables::TradeField::StockId;
 
     const tables::Table& m_trades;
     std::vector<Column> m_columns;

@@ -45,7 +45,7 @@ tables::Table stockListOf(const std::vector<Security>& securities)
     stocks.open();
     for (const Security& security : securities) {
         stocks.append();
-        stocks.setText(tables::dxMemData2StockID, security.code);
+        stocks.setText(tables::StockField::StockId, security.code);
         stocks.post();
     }
     return stocks;
@@ -83,21 +83,21 @@ void fillTradeTable(tables::Table& trades, int securityCount, int tradeDateCount
             const double close = roundTo(security.basePrice * (1 + move(random)), 0.05);
             const double volume = lots(random);
             trades.append();
-            trades.setText(dxMemData1TransDate, date);
-            trades.setText(dxMemData1StockID, security.code);
-            trades.setText(dxMemData1StockName, security.name);
-            trades.setNumber(dxMemData1StrikeCound, volume);
-            trades.setNumber(dxMemData1StrikeCound2, std::floor(volume / 37));
-            trades.setNumber(dxMemDataStrikePrice, std::round(volume * 1000 * close));
-            trades.setNumber(dxMemData1OpeningPrice, open);
-            trades.setNumber(dxMemData1CeilingPrice, std::max(open, close) + 0.5);
-            trades.setNumber(dxMemData1ReservePrice, std::min(open, close) - 0.5);
-            trades.setNumber(dxMemData1ClosingPrice, close);
-            trades.setText(dxMemData1PriceFluctuation, close > open ? rise : close < open ? fall : "");
-            trades.setNumber(dxMemData1PriceFluctuationPrice, std::abs(close - open));
-            trades.setNumber(dxMemData1OrderBuyB, close - 0.05);
-            trades.setNumber(dxMemData1OrderPriseS, close);
-            trades.setNumber(dxMemData1PER, roundTo(close / 3.7, 0.01));
+            trades.setText(TradeField::TradeDate, date);
+            trades.setText(TradeField::StockId, security.code);
+            trades.setText(TradeField::StockName, security.name);
+            trades.setNumber(TradeField::StrikeCound, volume);
+            trades.setNumber(TradeField::StrikeCound2, std::floor(volume / 37));
+            trades.setNumber(TradeField::StrikePrice, std::round(volume * 1000 * close));
+            trades.setNumber(TradeField::OpeningPrice, open);
+            trades.setNumber(TradeField::CeilingPrice, std::max(open, close) + 0.5);
+            trades.setNumber(TradeField::ReservePrice, std::min(open, close) - 0.5);
+            trades.setNumber(TradeField::ClosingPrice, close);
+            trades.setText(TradeField::PriceFluctuation, close > open ? rise : close < open ? fall : "");
+            trades.setNumber(TradeField::PriceFluctuationPrice, std::abs(close - open));
+            trades.setNumber(TradeField::OrderPriseB, close - 0.05);
+            trades.setNumber(TradeField::OrderPriseS, close);
+            trades.setNumber(TradeField::Per, roundTo(close / 3.7, 0.01));
             trades.post();
         }
     }

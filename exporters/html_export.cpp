@@ -2,15 +2,13 @@
 #include "exporters/markup.h"
 #include "exporters/writers.h"
 
+#include "tables/trade_tables.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace exporters {
 namespace {
-
-// The grid paints a rise mark red and a fall mark green: "▲" and "▼" in
-// code page 950.
-constexpr std::string_view riseMark = "\xA1\xB6";
-constexpr std::string_view fallMark = "\xA1\xBF";
 
 constexpr std::string_view head = R"(<!DOCTYPE html>
 <html>
@@ -24,9 +22,9 @@ table { border-collapse: collapse; font-family: Arial, sans-serif; font-size: 12
 th, td { border: 1px solid #C0C0C0; padding: 1px 4px; }
 td.group { font-weight: bold; }
 td.number { text-align: right; }
-td.rise { color: #FF0000; }
-td.fall { color: #008000; }
-</style>
+)";
+
+constexpr std::string_view styleEnd = R"(</style>
 </head>
 <body>
 <table>
@@ -34,13 +32,20 @@ td.fall { color: #008000; }
 
 constexpr std::string_view foot = "</table>\n</body>\n</html>\n";
 
+// A cell with a price mark is coloured as the grid paints it.
 std::string_view markClass(std::string_view text)
 {
-    if (text.starts_with(riseMark))
-        return "rise";
-    if (text.starts_with(fallMark))
-        return "fall";
-    return {};
+    const tables::PriceMark* mark = tables::priceMarkOf(text);
+    return mark ? mark->name : std::string_view();
+}
+
+void appendMarkStyles(std::string& out)
+{
+    for (const tables::PriceMark& mark : tables::priceMarks) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(mark.colour));
+        out.append("td.").append(mark.name).append(" { color: ").append(colour).append("; }\n");
+    }
 }
 
 void appendCaptionRow(std::string& out, const ExportRows& rows)
@@ -99,6 +104,8 @@ void writeHtmlExport(const ExportRows& rows, const std::filesystem::path& path)
     std::string html(head);
     appendEscaped(html, path.stem().string());
     html += style;
+    appendMarkStyles(html);
+    html += styleEnd;
     appendCaptionRow(html, rows);
     file.append(html);
     for (std::size_t row = 0; row < rows.rowCount(); ++row) {

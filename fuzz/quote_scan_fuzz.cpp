@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stocks.open();
     for (const char* code : {"2330", "", "1101"}) {
         stocks.append();
-        stocks.setText(tables::dxMemData2StockID, code);
+        stocks.setText(tables::StockField::StockId, code);
         stocks.post();
     }
     trades.open();

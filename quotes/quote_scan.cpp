@@ -18,12 +18,12 @@ using namespace tables;
 constexpr std::string_view rowStart = "<TR>";
 constexpr int codeCell = 1;
 constexpr int nameCell = 2;
-constexpr TradeField firstNumbers[] = {dxMemData1StrikeCound,  dxMemData1StrikeCound2, dxMemDataStrikePrice,
-                                       dxMemData1OpeningPrice, dxMemData1CeilingPrice, dxMemData1ReservePrice,
-                                       dxMemData1ClosingPrice};  // cells 3 to 9
+constexpr int firstNumbers[] = {TradeField::StrikeCound,  TradeField::StrikeCound2, TradeField::StrikePrice,
+                                       TradeField::OpeningPrice, TradeField::CeilingPrice, TradeField::ReservePrice,
+                                       TradeField::ClosingPrice};  // cells 3 to 9
 constexpr int signCell = 10;
-constexpr TradeField lastNumbers[] = {dxMemData1PriceFluctuationPrice, dxMemData1OrderBuyB, dxMemData1OrderPriseS,
-                                      dxMemData1PER};  // cells 11 to 14
+constexpr int lastNumbers[] = {TradeField::PriceFluctuationPrice, TradeField::OrderPriseB, TradeField::OrderPriseS,
+                                      TradeField::Per};  // cells 11 to 14
 
 // The records already collected for one trade date, by code: found by one
 // pass over the dates instead of a search of the whole table for each row.
@@ -38,8 +38,8 @@ public:
             m_date = date;
             m_rowsByCode.emplace();
             m_trades.checkBrowseMode();
-            for (const int row : m_trades.findAll(dxMemData1TransDate, date))
-                m_rowsByCode->try_emplace(std::string(m_trades.text(row, dxMemData1StockID)), row);
+            for (const int row : m_trades.findAll(TradeField::TradeDate, date))
+                m_rowsByCode->try_emplace(std::string(m_trades.text(row, TradeField::StockId)), row);
         }
         const auto found = m_rowsByCode->find(code);
         return found == m_rowsByCode->end() ? std::nullopt : std::optional<int>(found->second);
@@ -47,8 +47,8 @@ public:
 
     void added(int row)
     {
-        if (m_rowsByCode && m_trades.text(row, dxMemData1TransDate) == m_date)
-            m_rowsByCode->try_emplace(std::string(m_trades.text(row, dxMemData1StockID)), row);
+        if (m_rowsByCode && m_trades.text(row, TradeField::TradeDate) == m_date)
+            m_rowsByCode->try_emplace(std::string(m_trades.text(row, TradeField::StockId)), row);
     }
 
 private:
@@ -100,15 +100,15 @@ private:
     // Fields are set in the page's order, each line read just before its field.
     void fillRecord(std::size_t first, const std::string& code)
     {
-        m_trades.setText(dxMemData1TransDate, m_options.tradeDateText());
-        m_trades.setText(dxMemData1StockID, code);
-        m_trades.setText(dxMemData1StockName, GetCellText(line(first + nameCell)));
+        m_trades.setText(TradeField::TradeDate, m_options.tradeDateText());
+        m_trades.setText(TradeField::StockId, code);
+        m_trades.setText(TradeField::StockName, GetCellText(line(first + nameCell)));
         std::size_t cell = first + nameCell;
-        for (const TradeField field : firstNumbers)
+        for (const int field : firstNumbers)
             m_trades.setNumber(field, cellNumber(++cell));
-        m_trades.setText(dxMemData1PriceFluctuation, GetFluctuationSign(line(first + signCell)));
+        m_trades.setText(TradeField::PriceFluctuation, GetFluctuationSign(line(first + signCell)));
         cell = first + signCell;
-        for (const TradeField field : lastNumbers)
+        for (const int field : lastNumbers)
             m_trades.setNumber(field, cellNumber(++cell));
     }
 

@@ -3,15 +3,14 @@
 #include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/number_text.h"
+#include "tables/trade_tables.h"
 
 namespace quotes {
 namespace {
 
-// Code page 950 bytes of the full-width signs and the arrows they become.
+// Code page 950 bytes of the full-width signs the page writes a move with.
 constexpr std::string_view fullWidthPlus = "\xA1\xCF";   // ＋
 constexpr std::string_view fullWidthMinus = "\xA1\xD0";  // －
-constexpr std::string_view upArrow = "\xA1\xB6";         // ▲
-constexpr std::string_view downArrow = "\xA1\xBF";       // ▼
 
 char upper(char c)
 {
@@ -104,9 +103,9 @@ bool StrReplaceAll(std::string& text, std::string_view pattern, std::string_view
 std::string GetFluctuationSign(std::string_view line)
 {
     if (line.find(fullWidthPlus) != std::string_view::npos)
-        return std::string(upArrow);
+        return std::string(tables::riseMark.text);
     if (line.find(fullWidthMinus) != std::string_view::npos)
-        return std::string(downArrow);
+        return std::string(tables::fallMark.text);
     return {};
 }
 

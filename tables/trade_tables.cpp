@@ -46,9 +46,18 @@ Table makeTradeTable(const RegionalSettings& settings)
                  settings);
 }
 
+const PriceMark* priceMarkOf(std::string_view text)
+{
+    for (const PriceMark& mark : priceMarks) {
+        if (text.starts_with(mark.text))
+            return &mark;
+    }
+    return nullptr;
+}
+
 void setVolumeFormats(Table& trades, const std::string& format)
 {
-    for (const int field : {dxMemData1StrikeCound, dxMemData1StrikeCound2, dxMemDataStrikePrice})
+    for (const int field : {TradeField::StrikeCound, TradeField::StrikeCound2, TradeField::StrikePrice})
         trades.setDisplayFormat(field, format);
 }
 

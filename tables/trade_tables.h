@@ -2,38 +2,61 @@
 
 #include "tables/table.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace tables {
 
-// Field positions of the trade table, named after the window's field members.
-enum TradeField : int {
-    dxMemData1RecId = Table::recIdField,
-    dxMemData1StockID,
-    dxMemData1StockName,
-    dxMemData1StrikeCound,
-    dxMemData1StrikeCound2,
-    dxMemDataStrikePrice,
-    dxMemData1OpeningPrice,
-    dxMemData1CeilingPrice,
-    dxMemData1ReservePrice,
-    dxMemData1ClosingPrice,
-    dxMemData1PriceFluctuation,
-    dxMemData1PriceFluctuationPrice,
-    dxMemData1OrderBuyB,
-    dxMemData1OrderPriseS,
-    dxMemData1PER,
-    dxMemData1TransDate,
+// Field positions of the trade table, after the fields' names.
+namespace TradeField {
+enum : int {
+    RecId = Table::recIdField,
+    StockId,
+    StockName,
+    StrikeCound,
+    StrikeCound2,
+    StrikePrice,
+    OpeningPrice,
+    CeilingPrice,
+    ReservePrice,
+    ClosingPrice,
+    PriceFluctuation,
+    PriceFluctuationPrice,
+    OrderPriseB,
+    OrderPriseS,
+    Per,
+    TradeDate,
 };
+}  // namespace TradeField
+
+// The marks PriceFluctuation holds: how the closing price moved from the
+// day before, with the colour the grid and the exports give it (a rise red,
+// a fall green, as Taiwan reads them). The field is empty when there was no
+// move.
+struct PriceMark {
+    std::string_view text;      // code page 950
+    std::string_view name;      // what it means, in plain words
+    std::uint32_t colour;       // 0xRRGGBB
+};
+inline constexpr PriceMark riseMark{"\xA1\xB6", "rise", 0xFF0000};  // ▲
+inline constexpr PriceMark fallMark{"\xA1\xBF", "fall", 0x008000};  // ▼
+inline constexpr PriceMark priceMarks[] = {riseMark, fallMark};
+
+// The mark a PriceFluctuation text starts with, or nothing.
+const PriceMark* priceMarkOf(std::string_view text);
 
 // Field positions of the stock list.
-enum StockField : int {
-    dxMemData2RecId = Table::recIdField,
-    dxMemData2StockID,
-    dxMemData2StockIDEh,
-    dxMemData2StockName,
-    dxMemData2StockType,
-    dxMemData2StockKind,
-    dxMemData2IssueDate,
+namespace StockField {
+enum : int {
+    RecId = Table::recIdField,
+    StockId,
+    StockIdEh,
+    StockName,
+    StockType,
+    StockKind,
+    IssueDate,
 };
+}  // namespace StockField
 
 // The display format of the three volume fields (StrikeCound, StrikeCound2,
 // StrikePrice): "#,##0" on screen, "" while the trade file is saved or read,

@@ -100,8 +100,8 @@ protected:
     {
         std::vector<std::string> result;
         for (int row = 0; row < form.dxMemData1.recordCount(); ++row)
-            result.push_back(form.dxMemData1.fieldText(row, tables::dxMemData1StockID) + " " +
-                             form.dxMemData1.fieldText(row, tables::dxMemData1TransDate));
+            result.push_back(form.dxMemData1.fieldText(row, tables::TradeField::StockId) + " " +
+                             form.dxMemData1.fieldText(row, tables::TradeField::TradeDate));
         return result;
     }
 
@@ -264,13 +264,13 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
     const std::string saved = readFile(besideExecutable("Trade").toStdString());
     EXPECT_THAT(saved, testing::StartsWith("StockID\tStockName\tStrikeCound"));
     EXPECT_THAT(saved, testing::HasSubstr("\t45219360.00\t11020\t2903445873\t64.50\t"));
-    EXPECT_EQ(form->dxMemData1.field(tables::dxMemData1StrikeCound).displayFormat, "#,##0");
+    EXPECT_EQ(form->dxMemData1.field(tables::TradeField::StrikeCound).displayFormat, "#,##0");
 
     run(*form);
     ASSERT_EQ(form->dxMemData1.recordCount(), 4);
     form->SpeedButton4->click();
     EXPECT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "1101 2008/1/4"));
-    EXPECT_EQ(form->dxMemData1.fieldText(0, tables::dxMemData1StrikeCound), "45,219,360");
+    EXPECT_EQ(form->dxMemData1.fieldText(0, tables::TradeField::StrikeCound), "45,219,360");
     EXPECT_TRUE(MessageBox::takeShown().empty());
 }
 
@@ -287,7 +287,7 @@ TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "'1,234' is not a valid floating point value for field '成交張數'") << "a closing quote sorts before the full stop";
     EXPECT_THAT(codes(*form), ElementsAre("2330 "));
-    EXPECT_EQ(form->dxMemData1.field(tables::dxMemDataStrikePrice).displayFormat, "#,##0");
+    EXPECT_EQ(form->dxMemData1.field(tables::TradeField::StrikePrice).displayFormat, "#,##0");
 }
 
 TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
@@ -324,11 +324,11 @@ TEST_F(WindowTest, RisesAreDrawnRedAndFallsGreenUnlessSelected)
         form->dxDBGrid1CustomDrawCell(cell);
         return cell.fontColor;
     };
-    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, "▲"), QColor(255, 0, 0));
-    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, "▼"), QColor(0, 128, 0));
-    EXPECT_EQ(colour(true, tables::dxMemData1PriceFluctuation, "▲"), normal);
-    EXPECT_EQ(colour(false, tables::dxMemData1PriceFluctuation, ""), normal);
-    EXPECT_EQ(colour(false, tables::dxMemData1StockName, "▲"), normal);
+    EXPECT_EQ(colour(false, tables::TradeField::PriceFluctuation, "▲"), QColor(255, 0, 0));
+    EXPECT_EQ(colour(false, tables::TradeField::PriceFluctuation, "▼"), QColor(0, 128, 0));
+    EXPECT_EQ(colour(true, tables::TradeField::PriceFluctuation, "▲"), normal);
+    EXPECT_EQ(colour(false, tables::TradeField::PriceFluctuation, ""), normal);
+    EXPECT_EQ(colour(false, tables::TradeField::StockName, "▲"), normal);
 }
 
 TEST_F(WindowTest, ClosingTheWindowWhileRunWaitsEndsRunAndLeavesNothingBehind)
@@ -422,8 +422,8 @@ TEST_F(WindowTest, AFallReachesTheTradeTableAsItsMark)
     writeStockList({"2330", "2881"});
     auto form = windowAfterImport();
     ASSERT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "2881 2008/1/4"));
-    EXPECT_EQ(form->dxMemData1.text(0, tables::dxMemData1PriceFluctuation), tables::toCp950("▲"));
-    EXPECT_EQ(form->dxMemData1.text(1, tables::dxMemData1PriceFluctuation), tables::toCp950("▼"));
+    EXPECT_EQ(form->dxMemData1.text(0, tables::TradeField::PriceFluctuation), tables::toCp950("▲"));
+    EXPECT_EQ(form->dxMemData1.text(1, tables::TradeField::PriceFluctuation), tables::toCp950("▼"));
 }
 
 TEST_F(WindowTest, APageWithoutLinesLeavesTheProgressBarAtRest)
@@ -439,7 +439,7 @@ TEST_F(WindowTest, APageWithoutLinesLeavesTheProgressBarAtRest)
 TEST_F(WindowTest, GroupRowsOfAVolumeKeepTheirSeparatorsAfterSaveAndOpen)
 {
     auto form = windowAfterImport();
-    form->DataSource1->setGroupFields({tables::dxMemData1TransDate, tables::dxMemData1StrikeCound});
+    form->DataSource1->setGroupFields({tables::TradeField::TradeDate, tables::TradeField::StrikeCound});
     for (QToolButton* command : {form->SpeedButton5, form->SpeedButton4}) {
         command->click();
         EXPECT_EQ(form->DataSource1->index(1, 0).data().toString(), "成交張數 : 12,034,882 ") << command->text().toStdString();
@@ -473,7 +473,7 @@ TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
         ASSERT_EQ(shown.size(), 1u) << c.command;
         EXPECT_EQ(shown[0].text, c.message) << c.command;
         EXPECT_EQ(form->dxMemData1.recordCount(), c.recordsAfter) << c.command;
-        for (const int volume : {tables::dxMemData1StrikeCound, tables::dxMemData1StrikeCound2, tables::dxMemDataStrikePrice})
+        for (const int volume : {tables::TradeField::StrikeCound, tables::TradeField::StrikeCound2, tables::TradeField::StrikePrice})
             EXPECT_EQ(form->dxMemData1.field(volume).displayFormat, "#,##0") << c.command;
         QDir(trade).removeRecursively();
         QFile::remove(trade);

@@ -174,7 +174,7 @@ std::vector<std::string> scannedRecords(const PageLines& page)
     stocks.open();
     for (const char* code : {"2330", "1101"}) {
         stocks.append();
-        stocks.setText(tables::dxMemData2StockID, code);
+        stocks.setText(tables::StockField::StockId, code);
         stocks.post();
     }
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
@@ -185,8 +185,8 @@ std::vector<std::string> scannedRecords(const PageLines& page)
     std::vector<std::string> records;
     for (int row = 0; row < trades.recordCount(); ++row) {
         std::string record;
-        for (int field : {tables::dxMemData1StockID, tables::dxMemData1StockName, tables::dxMemData1StrikeCound,
-                          tables::dxMemData1PriceFluctuation, tables::dxMemData1ClosingPrice})
+        for (int field : {tables::TradeField::StockId, tables::TradeField::StockName, tables::TradeField::StrikeCound,
+                          tables::TradeField::PriceFluctuation, tables::TradeField::ClosingPrice})
             record += tables::fromCp950(trades.fieldText(row, field)) + " ";
         records.push_back(record);
     }

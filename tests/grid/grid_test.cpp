@@ -40,10 +40,10 @@ protected:
         NotificationPause pause(trades);
         for (const auto& [date, code, volume] : rows) {
             trades.append();
-            trades.setText(dxMemData1TransDate, date);
-            trades.setText(dxMemData1StockID, code);
-            trades.setNumber(dxMemData1StrikeCound, volume);
-            trades.setNumber(dxMemDataStrikePrice, volume * 10);
+            trades.setText(TradeField::TradeDate, date);
+            trades.setText(TradeField::StockId, code);
+            trades.setNumber(TradeField::StrikeCound, volume);
+            trades.setNumber(TradeField::StrikePrice, volume * 10);
             trades.post();
         }
     }
@@ -99,7 +99,7 @@ TEST_F(GridTest, TheFooterCountsAndSums)
     const int row = model->rowOfRecord(0);
     ASSERT_TRUE(model->setData(model->index(row, 2), "")) << "an emptied volume becomes 0";
     EXPECT_EQ(model->footerText(2), "1,000");
-    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "0");
+    EXPECT_EQ(trades.fieldText(0, TradeField::StrikeCound), "0");
 }
 
 TEST_F(GridTest, AnEditItsFieldCannotTakeIsRefusedAndChangesNothing)
@@ -110,7 +110,7 @@ TEST_F(GridTest, AnEditItsFieldCannotTakeIsRefusedAndChangesNothing)
     EXPECT_FALSE(model->setData(model->index(1, 3), "12,000"));
     EXPECT_EQ(refused, QStringList{"'12,000' is not a valid floating point value for field '成交筆數'"});
     EXPECT_EQ(trades.state(), Table::State::Browse);
-    EXPECT_TRUE(trades.isNull(0, dxMemData1StrikeCound2));
+    EXPECT_TRUE(trades.isNull(0, TradeField::StrikeCound2));
     EXPECT_TRUE(model->setData(model->index(1, 3), "12000"));
     EXPECT_EQ(model->footerText(3), "12,000");
 }
@@ -157,7 +157,7 @@ TEST_F(GridTest, APausedImportShowsItsRowsAtOnceWhenResumed)
 {
     trades.pauseNotifications();
     trades.append();
-    trades.setText(dxMemData1TransDate, "2008/1/9");
+    trades.setText(TradeField::TradeDate, "2008/1/9");
     trades.post();
     EXPECT_EQ(model->rowCount(), 0);
     trades.resumeNotifications();
@@ -247,8 +247,8 @@ TEST_F(GridEditingTest, AnEditorLeftUnchangedWritesNothing)
     add({{"2008/1/9", "2330", 1234}});
     trades.setCurrentRecord(0);
     trades.edit();
-    trades.setNumber(dxMemData1StrikeCound2, 12345);
-    trades.setNumber(dxMemData1OpeningPrice, 64.555);
+    trades.setNumber(TradeField::StrikeCound2, 12345);
+    trades.setNumber(TradeField::OpeningPrice, 64.555);
     trades.post();
     add({{"2008/1/9", "1101", 2}});
     for (const int column : {3, 4, 5}) {
@@ -257,9 +257,9 @@ TEST_F(GridEditingTest, AnEditorLeftUnchangedWritesNothing)
         EXPECT_EQ(editor(), view());
     }
     EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
-    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound2), 12345);
-    EXPECT_EQ(trades.number(0, dxMemDataStrikePrice), 12340);
-    EXPECT_EQ(trades.number(0, dxMemData1OpeningPrice), 64.555) << "not rounded to what the cell shows";
+    EXPECT_EQ(trades.number(0, TradeField::StrikeCound2), 12345);
+    EXPECT_EQ(trades.number(0, TradeField::StrikePrice), 12340);
+    EXPECT_EQ(trades.number(0, TradeField::OpeningPrice), 64.555) << "not rounded to what the cell shows";
 }
 
 TEST_F(GridEditingTest, TypedThousandsSeparatorsNeverStoreAnotherNumber)
@@ -270,7 +270,7 @@ TEST_F(GridEditingTest, TypedThousandsSeparatorsNeverStoreAnotherNumber)
     QTest::keyClicks(editor(), "1,000");
     commit();
     EXPECT_EQ(refused, QStringList{"'1,000' is not a valid floating point value for field '成交筆數'"});
-    EXPECT_TRUE(trades.isNull(0, dxMemData1StrikeCound2));
+    EXPECT_TRUE(trades.isNull(0, TradeField::StrikeCound2));
 
     refused.clear();
     openEditor(1, 2);
@@ -278,11 +278,11 @@ TEST_F(GridEditingTest, TypedThousandsSeparatorsNeverStoreAnotherNumber)
     QTest::keyClicks(editor(), "1,000");
     commit();
     EXPECT_TRUE(refused.isEmpty()) << "the volume editor takes no separator";
-    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 1000);
+    EXPECT_EQ(trades.number(0, TradeField::StrikeCound), 1000);
 
     EXPECT_FALSE(model->setData(model->index(1, 2), "2,000"));
     EXPECT_EQ(refused, QStringList{"'2,000' is not a valid floating point value for field '成交張數'"});
-    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 1000);
+    EXPECT_EQ(trades.number(0, TradeField::StrikeCound), 1000);
 }
 
 TEST_F(GridTest, CtrlDeleteAsksOnRecordRowsOnly)
@@ -306,7 +306,7 @@ TEST_F(GridTest, CtrlDeleteAsksOnRecordRowsOnly)
     MessageBox::answerWith(QMessageBox::Ok);
     press(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(trades.recordCount(), 1);
-    EXPECT_EQ(trades.text(0, dxMemData1StockID), "1101");
+    EXPECT_EQ(trades.text(0, TradeField::StockId), "1101");
 }
 
 TEST_F(GridTest, DownOnTheLastRowAppendsNothing)

@@ -71,7 +71,7 @@ protected:
         stocks.open();
         for (const char* code : {"2330", "2881", "1101"}) {
             stocks.append();
-            stocks.setText(dxMemData2StockID, code);
+            stocks.setText(StockField::StockId, code);
             stocks.post();
         }
         trades.open();
@@ -93,8 +93,8 @@ protected:
     {
         std::vector<std::string> result;
         for (int row = 0; row < trades.recordCount(); ++row)
-            result.push_back(trades.fieldText(row, dxMemData1TransDate) + " " + trades.fieldText(row, dxMemData1StockID) +
-                             " " + trades.fieldText(row, dxMemData1StrikeCound));
+            result.push_back(trades.fieldText(row, TradeField::TradeDate) + " " + trades.fieldText(row, TradeField::StockId) +
+                             " " + trades.fieldText(row, TradeField::StrikeCound));
         return result;
     }
 
@@ -114,15 +114,15 @@ TEST_F(QuoteScanTest, KeepsTheRowsOfListedCodes)
     EXPECT_THAT(listener.heard, ElementsAre("reset")) << "one refresh, nothing while paused";
 
     const auto text = [&](int row, int field) { return fromCp950(trades.fieldText(row, field)); };
-    EXPECT_EQ(text(0, dxMemData1StockName), "台積電");
-    EXPECT_EQ(text(0, dxMemData1StrikeCound2), "567");
-    EXPECT_EQ(text(0, dxMemDataStrikePrice), "12,345,678");
-    EXPECT_EQ(text(0, dxMemData1OpeningPrice), "61.50");
-    EXPECT_EQ(text(0, dxMemData1ClosingPrice), "61.80");
-    EXPECT_EQ(text(0, dxMemData1PriceFluctuation), "▲");
-    EXPECT_EQ(text(1, dxMemData1PriceFluctuation), "▼");
-    EXPECT_EQ(text(0, dxMemData1OrderPriseS), "61.80");
-    EXPECT_EQ(text(0, dxMemData1PER), "0.00");  // an empty cell is 0, not an empty field
+    EXPECT_EQ(text(0, TradeField::StockName), "台積電");
+    EXPECT_EQ(text(0, TradeField::StrikeCound2), "567");
+    EXPECT_EQ(text(0, TradeField::StrikePrice), "12,345,678");
+    EXPECT_EQ(text(0, TradeField::OpeningPrice), "61.50");
+    EXPECT_EQ(text(0, TradeField::ClosingPrice), "61.80");
+    EXPECT_EQ(text(0, TradeField::PriceFluctuation), "▲");
+    EXPECT_EQ(text(1, TradeField::PriceFluctuation), "▼");
+    EXPECT_EQ(text(0, TradeField::OrderPriseS), "61.80");
+    EXPECT_EQ(text(0, TradeField::Per), "0.00");  // an empty cell is 0, not an empty field
 }
 
 TEST_F(QuoteScanTest, OnlyABareUpperCaseRowTagStartsARow)
@@ -154,7 +154,7 @@ TEST_F(QuoteScanTest, TheDuplicateCheckSkipsRowsCollectedForTheSameDateOnly)
     scan(Page().add(quoteRow("2881")));
     trades.setCurrentRecord(0);
     trades.edit();
-    trades.setText(dxMemData1StockID, "2881A");
+    trades.setText(TradeField::StockId, "2881A");
     trades.post();
     window.date = "2008/1/2";
     EXPECT_EQ(scan(Page().add(quoteRow("2881"))), "done");
@@ -188,7 +188,7 @@ TEST_F(QuoteScanTest, ARowCutShortByTheEndOfThePage)
     cut.resize(5);
     EXPECT_EQ(scan(Page().add(cut)), "done") << "a row that is not kept reads only its code";
     stocks.append();
-    stocks.setText(dxMemData2StockID, "9999");
+    stocks.setText(StockField::StockId, "9999");
     stocks.post();
     EXPECT_EQ(scan(Page().add(cut)), "List index out of bounds (5)");
     EXPECT_EQ(trades.recordCount(), 1);

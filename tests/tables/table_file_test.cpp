@@ -61,15 +61,15 @@ TEST_F(TableFileTest, TradeTableRoundTrip)
     trades.open();
     const auto add = [&](const char* code, const char* name, double volume, double price, const char* sign) {
         trades.append();
-        trades.setText(dxMemData1TransDate, "2008/1/5");
-        trades.setText(dxMemData1StockID, code);
-        trades.setText(dxMemData1StockName, big5(name));
-        trades.setNumber(dxMemData1StrikeCound, volume);
-        trades.setNumber(dxMemData1StrikeCound2, 12345);
-        trades.setNumber(dxMemDataStrikePrice, 9876543210.0);
-        trades.setNumber(dxMemData1ClosingPrice, price);
-        trades.setText(dxMemData1PriceFluctuation, big5(sign));
-        trades.setNumber(dxMemData1PER, 0);
+        trades.setText(TradeField::TradeDate, "2008/1/5");
+        trades.setText(TradeField::StockId, code);
+        trades.setText(TradeField::StockName, big5(name));
+        trades.setNumber(TradeField::StrikeCound, volume);
+        trades.setNumber(TradeField::StrikeCound2, 12345);
+        trades.setNumber(TradeField::StrikePrice, 9876543210.0);
+        trades.setNumber(TradeField::ClosingPrice, price);
+        trades.setText(TradeField::PriceFluctuation, big5(sign));
+        trades.setNumber(TradeField::Per, 0);
         trades.post();
     };
     add("2330", "台積電", 52340, 61.456, "▲");
@@ -106,12 +106,12 @@ TEST_F(TableFileTest, TabsAndLineBreaksInsideTextsAreSavedAsBlanks)
 {
     trades.open();
     trades.append();
-    trades.setText(dxMemData1StockName, std::string("a\tb\r\nc\0d", 8));
+    trades.setText(TradeField::StockName, std::string("a\tb\r\nc\0d", 8));
     trades.post();
     writeTableFile(trades, dir.path("Trade"));
     readTableFile(trades, dir.path("Trade"));
     ASSERT_EQ(trades.recordCount(), 1);
-    EXPECT_EQ(trades.text(0, dxMemData1StockName), "a b  c d");
+    EXPECT_EQ(trades.text(0, TradeField::StockName), "a b  c d");
 }
 
 TEST_F(TableFileTest, AFailedWriteKeepsTheOldFile)
@@ -121,7 +121,7 @@ TEST_F(TableFileTest, AFailedWriteKeepsTheOldFile)
     trades.open();
     for (int i = 0; i < 1000; ++i) {
         trades.append();
-        trades.setText(dxMemData1StockName, big5("台灣積體電路製造"));
+        trades.setText(TradeField::StockName, big5("台灣積體電路製造"));
         trades.post();
     }
 
@@ -200,8 +200,8 @@ TEST_F(TableFileTest, LinesAndValuesSplitByTheirRules)
         EXPECT_EQ(readStocks(content), "no error") << name;
         std::vector<std::string> read;
         for (int row = 0; row < stocks.recordCount(); ++row)
-            read.push_back(stocks.fieldText(row, dxMemData2StockID) + "|" + stocks.fieldText(row, dxMemData2StockName) +
-                           "|" + stocks.fieldText(row, dxMemData2IssueDate));
+            read.push_back(stocks.fieldText(row, StockField::StockId) + "|" + stocks.fieldText(row, StockField::StockName) +
+                           "|" + stocks.fieldText(row, StockField::IssueDate));
         EXPECT_EQ(read, records) << name;
     }
 }
@@ -210,8 +210,8 @@ TEST_F(TableFileTest, NumbersReadStrictly)
 {
     writeFile(dir.path("Trade"), "StockID\tStrikeCound\tPER\r\nA\t 12.5 \t1E3\r\n");
     readTableFile(trades, dir.path("Trade"));
-    EXPECT_EQ(trades.number(0, dxMemData1StrikeCound), 12.5);
-    EXPECT_EQ(trades.number(0, dxMemData1PER), 1000);
+    EXPECT_EQ(trades.number(0, TradeField::StrikeCound), 12.5);
+    EXPECT_EQ(trades.number(0, TradeField::Per), 1000);
 }
 
 struct FailingReadCase {
@@ -238,7 +238,7 @@ TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
         ASSERT_TRUE(trades.isOpen());
         EXPECT_THAT(events.heard, ElementsAre("reset")) << "notifications resumed once";
         ASSERT_EQ(trades.recordCount(), 1);
-        EXPECT_EQ(trades.text(0, dxMemData1StockID), "A");
+        EXPECT_EQ(trades.text(0, TradeField::StockId), "A");
         // The failing line's record is gone for good, even after a later post.
         trades.post();
         EXPECT_FALSE(trades.locate("StockID", {"B"}, Table::LocateMode::Exact));

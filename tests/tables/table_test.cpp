@@ -16,8 +16,8 @@ void addTrades(Table& table, std::initializer_list<std::pair<const char*, const 
 {
     for (const auto& [code, date] : codeAndDate) {
         table.append();
-        table.setText(dxMemData1StockID, code);
-        table.setText(dxMemData1TransDate, date);
+        table.setText(TradeField::StockId, code);
+        table.setText(TradeField::TradeDate, date);
         table.post();
     }
 }
@@ -46,24 +46,24 @@ TEST(TradeTables, FieldsInOrderWithRecIdFirst)
                                    "OpeningPrice", "CeilingPrice", "ReservePrice", "ClosingPrice",
                                    "PriceFluctuation", "PriceFluctuationPrice", "OrderPriseB", "OrderPriseS", "PER",
                                    "TradeDate"));
-    EXPECT_TRUE(trades.field(dxMemData1RecId).calculated);
-    EXPECT_EQ(trades.field(dxMemData1StrikeCound).kind, FieldKind::Currency);
-    EXPECT_EQ(trades.field(dxMemData1StrikeCound).label, big5("成交張數"));
-    EXPECT_EQ(trades.field(dxMemDataStrikePrice).displayFormat, "#,##0");
-    EXPECT_EQ(trades.field(dxMemData1PER).displayFormat, "0.00");
-    EXPECT_EQ(trades.field(dxMemData1PriceFluctuation).width, 2u);
+    EXPECT_TRUE(trades.field(TradeField::RecId).calculated);
+    EXPECT_EQ(trades.field(TradeField::StrikeCound).kind, FieldKind::Currency);
+    EXPECT_EQ(trades.field(TradeField::StrikeCound).label, big5("成交張數"));
+    EXPECT_EQ(trades.field(TradeField::StrikePrice).displayFormat, "#,##0");
+    EXPECT_EQ(trades.field(TradeField::Per).displayFormat, "0.00");
+    EXPECT_EQ(trades.field(TradeField::PriceFluctuation).width, 2u);
 
     const Table stocks = makeStockList(RegionalSettings{});
     EXPECT_EQ(stocks.fieldCount(), 7);
-    EXPECT_EQ(stocks.field(dxMemData2IssueDate).kind, FieldKind::Date);
-    EXPECT_EQ(stocks.field(dxMemData2StockIDEh).label, big5("國際證券編碼"));
+    EXPECT_EQ(stocks.field(StockField::IssueDate).kind, FieldKind::Date);
+    EXPECT_EQ(stocks.field(StockField::StockIdEh).label, big5("國際證券編碼"));
 }
 
 TEST(TradeTables, FieldsFoundByNameIgnoringCase)
 {
     const Table trades = makeTradeTable(RegionalSettings{});
-    EXPECT_EQ(trades.findField("stockid"), dxMemData1StockID);
-    EXPECT_EQ(trades.findField("TRADEDATE"), dxMemData1TransDate);
+    EXPECT_EQ(trades.findField("stockid"), TradeField::StockId);
+    EXPECT_EQ(trades.findField("TRADEDATE"), TradeField::TradeDate);
     EXPECT_EQ(trades.findField("Remark"), -1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(TableTest, RecIdCountsPostedRecordsSinceOpen)
 {
     addTrades(trades, {{"1101", ""}, {"1102", ""}, {"1103", ""}});
     trades.append();
-    trades.setText(dxMemData1StockID, "dropped");
+    trades.setText(TradeField::StockId, "dropped");
     trades.cancel();
     addTrades(trades, {{"1104", ""}});
     EXPECT_THAT(recIds(trades), ElementsAre(1, 2, 3, 4));
@@ -105,11 +105,11 @@ TEST_F(TableTest, InsertGoesBeforeTheCurrentRecord)
     addTrades(trades, {{"A", ""}, {"B", ""}});
     trades.setCurrentRecord(1);
     trades.insert();
-    trades.setText(dxMemData1StockID, "new");
+    trades.setText(TradeField::StockId, "new");
     trades.post();
     EXPECT_EQ(trades.currentRecord(), 1);
-    EXPECT_EQ(trades.text(1, dxMemData1StockID), "new");
-    EXPECT_EQ(trades.text(2, dxMemData1StockID), "B");
+    EXPECT_EQ(trades.text(1, TradeField::StockId), "new");
+    EXPECT_EQ(trades.text(2, TradeField::StockId), "B");
     EXPECT_THAT(recIds(trades), ElementsAre(1, 3, 2));
 }
 
@@ -118,52 +118,52 @@ TEST_F(TableTest, EditChangesTheCurrentRecordOnPost)
     addTrades(trades, {{"A", ""}, {"B", ""}});
     trades.setCurrentRecord(0);
     trades.edit();
-    trades.setText(dxMemData1StockID, "C");
-    EXPECT_EQ(trades.text(0, dxMemData1StockID), "A");
+    trades.setText(TradeField::StockId, "C");
+    EXPECT_EQ(trades.text(0, TradeField::StockId), "A");
     trades.post();
-    EXPECT_EQ(trades.text(0, dxMemData1StockID), "C");
+    EXPECT_EQ(trades.text(0, TradeField::StockId), "C");
     EXPECT_THAT(recIds(trades), ElementsAre(1, 2));
 }
 
 TEST_F(TableTest, TextsAreCutToTheirWidthInBytes)
 {
     trades.append();
-    trades.setText(dxMemData1StockName, big5("台灣積體電路製造股份有限公司"));  // 28 bytes
-    trades.setText(dxMemData1StockID, "A" + big5("一二三四五六七八九十"));      // 21 bytes
-    trades.setText(dxMemData1PriceFluctuation, big5("▲▼"));
+    trades.setText(TradeField::StockName, big5("台灣積體電路製造股份有限公司"));  // 28 bytes
+    trades.setText(TradeField::StockId, "A" + big5("一二三四五六七八九十"));      // 21 bytes
+    trades.setText(TradeField::PriceFluctuation, big5("▲▼"));
     trades.post();
-    EXPECT_EQ(trades.text(0, dxMemData1StockName), big5("台灣積體電路製造股份"));
-    EXPECT_EQ(trades.text(0, dxMemData1StockID), "A" + big5("一二三四五六七八九"));
-    EXPECT_EQ(trades.text(0, dxMemData1PriceFluctuation), big5("▲"));
+    EXPECT_EQ(trades.text(0, TradeField::StockName), big5("台灣積體電路製造股份"));
+    EXPECT_EQ(trades.text(0, TradeField::StockId), "A" + big5("一二三四五六七八九"));
+    EXPECT_EQ(trades.text(0, TradeField::PriceFluctuation), big5("▲"));
 }
 
 TEST_F(TableTest, NumbersShowTheirDisplayFormatOrThePlainForm)
 {
     trades.append();
-    trades.setNumber(dxMemData1StrikeCound, 1234567);
-    trades.setNumber(dxMemData1StrikeCound2, 2.5);
-    trades.setNumber(dxMemData1ClosingPrice, 2.675);
+    trades.setNumber(TradeField::StrikeCound, 1234567);
+    trades.setNumber(TradeField::StrikeCound2, 2.5);
+    trades.setNumber(TradeField::ClosingPrice, 2.675);
     trades.post();
-    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "1,234,567");
-    EXPECT_EQ(trades.fieldText(0, dxMemData1ClosingPrice), "2.68");
-    EXPECT_EQ(trades.fieldText(0, dxMemData1OpeningPrice), "");
+    EXPECT_EQ(trades.fieldText(0, TradeField::StrikeCound), "1,234,567");
+    EXPECT_EQ(trades.fieldText(0, TradeField::ClosingPrice), "2.68");
+    EXPECT_EQ(trades.fieldText(0, TradeField::OpeningPrice), "");
 
-    trades.setDisplayFormat(dxMemData1StrikeCound, "");
-    trades.setDisplayFormat(dxMemData1StrikeCound2, "");
-    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound), "1234567.00");
-    EXPECT_EQ(trades.fieldText(0, dxMemData1StrikeCound2), "2.5");
+    trades.setDisplayFormat(TradeField::StrikeCound, "");
+    trades.setDisplayFormat(TradeField::StrikeCound2, "");
+    EXPECT_EQ(trades.fieldText(0, TradeField::StrikeCound), "1234567.00");
+    EXPECT_EQ(trades.fieldText(0, TradeField::StrikeCound2), "2.5");
 }
 
 TEST_F(TableTest, SettingAFieldOutsideAnEditFails)
 {
-    EXPECT_THROW(trades.setText(dxMemData1StockID, "2330"), Error);
+    EXPECT_THROW(trades.setText(TradeField::StockId, "2330"), Error);
 }
 
 TEST_F(TableTest, ANumberThatDoesNotConvertNamesTheFieldLabel)
 {
     trades.append();
     try {
-        trades.setText(dxMemData1StrikeCound, "1,234");
+        trades.setText(TradeField::StrikeCound, "1,234");
         FAIL() << "thousands separators are no number";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(), "'1,234' is not a valid floating point value for field '" + big5("成交張數") + "'");
@@ -214,7 +214,7 @@ TEST_F(TableTest, LocatePostsAPendingRecordOrDropsAnUntouchedOne)
     EXPECT_EQ(trades.recordCount(), 1);
 
     trades.append();
-    trades.setText(dxMemData1StockID, "x");
+    trades.setText(TradeField::StockId, "x");
     EXPECT_TRUE(trades.locate("StockID", {"x"}, Table::LocateMode::Exact));
     EXPECT_EQ(trades.recordCount(), 2);
 }
@@ -234,7 +234,7 @@ TEST_F(TableTest, PausedNotificationsEndInOneReset)
     }
     trades.setCurrentRecord(0);
     trades.edit();
-    trades.setText(dxMemData1StockID, "C");
+    trades.setText(TradeField::StockId, "C");
     trades.post();
     EXPECT_THAT(events.heard, ElementsAre("inserted 0", "reset", "changed 0"));
     trades.removeListener(&events);
