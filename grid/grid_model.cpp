@@ -378,6 +378,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         m_table.setCurrentRecord(record);
         m_table.edit();
     }
+    tables::PendingRecord pending = tables::PendingRecord::current(m_table);
     const GridColumn& column = m_columns[index.column()];
     try {
         if (column.numberEditor)
@@ -388,26 +389,24 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         // A text its field cannot take: the record stays as it was.
         if (isNew)
             dropUnchangedNewRecord();
-        else
-            m_table.cancel();
         emit editRefused(screenText(error.what()));
         return false;
     }
     if (isNew)
-        m_table.post();  // the table tells of the new record, and the grid rebuilds
+        pending.post();  // the table tells of the new record, and the grid rebuilds
     else
-        postEdit(index, record);
+        postEdit(index, record, pending);
     return true;
 }
 
-void GridModel::postEdit(const QModelIndex& index, int record)
+void GridModel::postEdit(const QModelIndex& index, int record, tables::PendingRecord& pending)
 {
     const GridColumn& column = m_columns[index.column()];
     const bool summed = column.footer == GridColumn::Footer::Sum;
     const auto numberOf = [&] { return m_table.isNull(record, column.field) ? 0.0 : m_table.number(record, column.field); };
     const double before = summed ? numberOf() : 0;
     m_postingEdit = true;
-    m_table.post();
+    pending.post();
     m_postingEdit = false;
     if (summed) {
         m_sums[index.column()] += numberOf() - before;

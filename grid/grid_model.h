@@ -111,7 +111,7 @@ private:
     void recordChanged(int row) override;
     void recordRemoved(int row) override;
 
-    void postEdit(const QModelIndex& index, int record);
+    void postEdit(const QModelIndex& index, int record, tables::PendingRecord& pending);
     void rebuild();
     void buildGroups(std::size_t level, int begin, int end, int parent);
     void sortRecords(int begin, int end);

@@ -76,14 +76,9 @@ public:
                 return;
             }
         }
-        m_trades.append();
-        try {
-            fillRecord(first, code);
-        } catch (...) {
-            m_trades.cancel();  // a half-read row never reaches the table
-            throw;
-        }
-        m_trades.post();
+        PendingRecord record(m_trades);
+        fillRecord(first, code);
+        record.post();
         m_collected.added(m_trades.currentRecord());
     }
 

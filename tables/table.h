@@ -137,4 +137,34 @@ private:
     Table& m_table;
 };
 
+// A record being filled, until post(): dropped unposted, it is cancelled, so
+// a half-filled record never reaches the table.
+class PendingRecord {
+public:
+    // Appends a record to fill.
+    explicit PendingRecord(Table& table) : m_table(table) { m_table.append(); }
+    // Takes over the record the table is inserting or editing now.
+    static PendingRecord current(Table& table) { return PendingRecord(table, Current{}); }
+    ~PendingRecord()
+    {
+        if (!m_posted)
+            m_table.cancel();
+    }
+    PendingRecord(const PendingRecord&) = delete;
+    PendingRecord& operator=(const PendingRecord&) = delete;
+
+    void post()
+    {
+        m_table.post();
+        m_posted = true;
+    }
+
+private:
+    struct Current {};
+    PendingRecord(Table& table, Current) : m_table(table) {}
+
+    Table& m_table;
+    bool m_posted = false;
+};
+
 }  // namespace tables

@@ -191,14 +191,9 @@ void readTableFile(Table& table, const std::filesystem::path& path)
     table.reserve(static_cast<int>(lines.size() - 1));
     const std::vector<int> slots = headerSlots(table, lines.front());
     for (std::size_t line = 1; line < lines.size(); ++line) {
-        table.append();
-        try {
-            fillRecord(table, slots, lines[line]);
-        } catch (...) {
-            table.cancel();  // a partly read record never reaches the table
-            throw;
-        }
-        table.post();
+        PendingRecord record(table);
+        fillRecord(table, slots, lines[line]);
+        record.post();
     }
     table.setCurrentRecord(0);
 }
