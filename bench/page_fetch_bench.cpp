@@ -3,7 +3,7 @@
 // that into page lines and scanning them.
 // Run: QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a build/bench/page_fetch_bench
 #include "tests/support/local_http_server.h"
-#include "bench/quiet_window.h"
+#include "tests/support/quiet_window.h"
 #include "bench/quote_page.h"
 #include "bench/trade_data.h"
 
@@ -87,7 +87,7 @@ void cutIntoPageLines(benchmark::State& state, QuoteSite& site)
 void scanPageLines(benchmark::State& state, QuoteSite& site)
 {
     const browser::PageLines lines(browser::legacyBodyMarkup(site.browser()));
-    bench::QuietWindow window;
+    QuietWindow window;
     for (auto _ : state) {
         state.PauseTiming();
         tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});

@@ -1,6 +1,6 @@
 // The scan of one day's quote page: about 1,250 quote rows, 18,800 lines.
 // Run: build/bench/quote_scan_bench
-#include "bench/quiet_window.h"
+#include "tests/support/quiet_window.h"
 #include "bench/quote_page.h"
 #include "bench/trade_data.h"
 
@@ -34,7 +34,7 @@ Fixture& fixture()
 void scanIntoEmptyTable(benchmark::State& state)
 {
     Fixture& f = fixture();
-    bench::QuietWindow window;
+    QuietWindow window;
     for (auto _ : state) {
         state.PauseTiming();
         tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
@@ -51,7 +51,8 @@ void scanIntoEmptyTable(benchmark::State& state)
 void scanCheckingDuplicates(benchmark::State& state)
 {
     Fixture& f = fixture();
-    bench::QuietWindow window;
+    QuietWindow window;
+    window.date = "2026/12/11";  // after every date collected
     window.check = true;
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
     trades.open();

@@ -5,22 +5,10 @@
 #include "tables/errors.h"
 #include "tables/lines.h"
 #include "tables/trade_tables.h"
+#include "tests/support/quiet_window.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-struct Window : quotes::ImportOptions, quotes::ImportProgress {
-    std::string tradeDateText() override { return "2008/1/4"; }
-    bool checkDuplicates() override { return check; }
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void setStatusText(const std::string&) override {}
-    bool check = false;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -34,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stocks.post();
     }
     trades.open();
-    Window window;
+    QuietWindow window;
     window.check = size % 2 == 0;
     const auto lines = tables::splitLines(page);
     for (int run = 0; run < 2; ++run) {

@@ -1,6 +1,7 @@
 #include "tests/support/big5.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/quiet_window.h"
 #include "tests/support/temp_dir.h"
 
 #include "browser/page_fetch.h"
@@ -154,14 +155,6 @@ TEST_F(BrowserTest, ADocumentWithoutBodyCannotBeRead)
     }
 }
 
-struct FakeWindow : ImportOptions, ImportProgress {
-    std::string tradeDateText() override { return "2008/1/4"; }
-    bool checkDuplicates() override { return false; }
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void setStatusText(const std::string&) override {}
-};
-
 QByteArray fixtureFile(const char* name)
 {
     return QByteArray::fromStdString(readFile(std::filesystem::path(FIXTURES_DIR) / name));
@@ -179,7 +172,7 @@ std::vector<std::string> scannedRecords(const PageLines& page)
     }
     tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
     trades.open();
-    FakeWindow window;
+    QuietWindow window;
     scanQuotePage(page.lines(), stocks, trades, window, window);
 
     std::vector<std::string> records;

@@ -4,16 +4,15 @@
 
 #include <string>
 
-namespace bench {
-
-// The window as the quote scan sees it, minus the painting.
+// The window as the quote scan sees it, minus the painting: a trade date,
+// the duplicate check as set, and progress that nobody watches.
 struct QuietWindow : quotes::ImportOptions, quotes::ImportProgress {
-    std::string tradeDateText() override { return "2026/12/11"; }
+    std::string tradeDateText() override { return date; }
     bool checkDuplicates() override { return check; }
     void setProgressMaximum(int) override {}
     void setProgressPosition(int) override {}
     void setStatusText(const std::string&) override {}
+
+    std::string date = "2008/1/4";
     bool check = false;
 };
-
-}  // namespace bench
