@@ -69,6 +69,12 @@ Decimal withoutTrailingZeros(Decimal d)
     return d;
 }
 
+// The one compiler extension the program keeps: a 53-bit mantissa times a
+// power of ten up to 10^15 needs 103 bits, which GCC and Clang multiply in
+// one instruction even in strict standard mode, and which a hand-made
+// 128-bit type would only spell out more slowly.
+__extension__ typedef unsigned __int128 Product;
+
 // Magnitudes from 2^-16 to 2^49, where table values live, by exact integer
 // arithmetic: the library's precise conversion is several times slower. Ties
 // go to even as in that conversion, which serves all other magnitudes.
@@ -82,16 +88,16 @@ bool fifteenDigitsFast(double magnitude, Decimal& d)
     const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     const int shift = -binaryExponent;
     int point = ((top * 78913) >> 18) + 1;  // floor(top * log10(2)) + 1, at most one short
-    unsigned __int128 scaled = 0;
+    Product scaled = 0;
     std::uint64_t whole = 0;
     for (;; ++point) {
-        scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[std::size_t(kSignificantDigits - point)];
+        scaled = static_cast<Product>(mantissa) * kPowersOfTen[std::size_t(kSignificantDigits - point)];
         whole = std::uint64_t(scaled >> shift);
         if (whole < kPowersOfTen[kSignificantDigits])
             break;
     }
     const bool halfOrMore = (scaled >> (shift - 1)) & 1;
-    const bool moreThanHalf = (scaled & ((static_cast<unsigned __int128>(1) << (shift - 1)) - 1)) != 0;
+    const bool moreThanHalf = (scaled & ((Product(1) << (shift - 1)) - 1)) != 0;
     whole += halfOrMore && (moreThanHalf || (whole & 1)) ? 1 : 0;
     d.significand = whole;
     d.exponent = point - kSignificantDigits;
