@@ -8,7 +8,9 @@
 
 QString errorBoxText(const QString& message)
 {
-    return !message.isEmpty() && message.back() > QChar('.') ? message + "." : message;
+    // A message of our own in Chinese already ends with its full stop.
+    const bool ended = message.isEmpty() || message.back() <= QChar('.') || message.back() == u'。';
+    return ended ? message : message + ".";
 }
 
 void reportError(QWidget* parent, const QString& message)

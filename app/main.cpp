@@ -5,10 +5,29 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <iostream>
+#include <optional>
 #include <unistd.h>
+
+// The command line is read before any window system is needed, so that
+// --help and a mistyped option answer on a terminal without a display.
+std::optional<WindowOptions> commandLineOptions(int argc, char* argv[])
+{
+    const QCoreApplication commandLine(argc, argv);
+    try {
+        return windowOptions(QCoreApplication::arguments());
+    } catch (const CommandLineError& error) {
+        std::cerr << QCoreApplication::applicationName().toStdString() << ": " << error.what() << "\n";
+        return std::nullopt;
+    }
+}
 
 int main(int argc, char* argv[])
 {
+    const std::optional<WindowOptions> options = commandLineOptions(argc, argv);
+    if (!options)
+        return 2;
     // Qt WebEngine refuses its sandbox to the superuser; these machines run as root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -20,8 +39,9 @@ int main(int argc, char* argv[])
     // The title names the error boxes: the executable's name, capitalised.
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QCoreApplication::setApplicationName(name.left(1).toUpper() + name.mid(1).toLower());
+    QCoreApplication::setOrganizationName("Project1");  // where the remembered choices live
 
-    TForm1 Form1(regionalSettings(QLocale::system()));
+    TForm1 Form1(regionalSettings(QLocale::system()), *options);
     Form1.show();
     return application.exec();
 }

@@ -4,13 +4,19 @@
 #include "app/glyphs.h"
 
 #include "browser/page_fetch.h"
+#include "exchange/answer_page.h"
+#include "quotes/record_append.h"
 #include "exporters/writers.h"
 #include "grid/screen_text.h"
 #include "tables/cp950.h"
+#include "tables/errors.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QTimer>
@@ -36,6 +42,8 @@ std::filesystem::path besideExecutable(const char* name)
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
 }
+
+const char* const sourceSetting = "source";
 
 const char* const exportFilter =
     "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
@@ -89,12 +97,14 @@ QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
 
 }  // namespace
 
-TForm1::TForm1(const tables::RegionalSettings& regionalSettings, QUrl baseAddress, QWidget* parent)
+TForm1::TForm1(const tables::RegionalSettings& regionalSettings, WindowOptions options, QWidget* parent)
     : QWidget(parent),
       settings(regionalSettings),
       dxMemData1(tables::makeTradeTable(settings)),
       dxMemData2(tables::makeStockList(settings)),
-      m_baseAddress(std::move(baseAddress))
+      m_options(std::move(options)),
+      m_network(new QNetworkAccessManager(this)),
+      m_limiter(m_options.requestInterval, m_clock)
 {
     setWindowTitle(windowCaption);
     setFont(pixelFont("Arial", 12));
@@ -130,6 +140,7 @@ void TForm1::createControls()
     CheckBox1 = new QCheckBox("要檢查重複資料", ToolBar1);
     CheckBox1->setFixedSize(122, 24);
     ToolBar1->layout()->addWidget(CheckBox1);
+    createSourceChoice();
     static_cast<QHBoxLayout*>(ToolBar1->layout())->addStretch();
 
     cxPageControl1 = new QTabWidget(this);
@@ -178,6 +189,31 @@ void TForm1::createControls()
     setTabOrder(cxDateEdit2, CheckBox1);
     setTabOrder(CheckBox1, cxPageControl1);
     setTabOrder(cxPageControl1, dxDBGrid1->view());
+}
+
+// The choice is remembered between runs; the command line wins for one run.
+void TForm1::createSourceChoice()
+{
+    sourceLabel = new QLabel("資料來源", ToolBar1);
+    sourceLabel->setContentsMargins(8, 0, 4, 0);
+    ToolBar1->layout()->addWidget(sourceLabel);
+    sourceChoice = new QComboBox(ToolBar1);
+    sourceChoice->addItem("證交所", QStringLiteral("today"));
+    sourceChoice->addItem("舊版網頁", QStringLiteral("legacy"));
+    sourceChoice->setFixedHeight(23);
+    ToolBar1->layout()->addWidget(sourceChoice);
+    const QString remembered = QSettings().value(sourceSetting, QStringLiteral("today")).toString();
+    const QString chosen = !m_options.source                       ? remembered
+                           : *m_options.source == QuoteSource::Today ? QStringLiteral("today")
+                                                                     : QStringLiteral("legacy");
+    sourceChoice->setCurrentIndex(std::max(sourceChoice->findData(chosen), 0));
+    connect(sourceChoice, &QComboBox::activated, this,
+            [this] { QSettings().setValue(sourceSetting, sourceChoice->currentData()); });
+}
+
+QuoteSource TForm1::source() const
+{
+    return sourceChoice->currentData().toString() == u"legacy" ? QuoteSource::Legacy : QuoteSource::Today;
 }
 
 void TForm1::layOutControls()
@@ -265,9 +301,17 @@ void TForm1::SpeedButton1Click()
     if (!date)
         return;
     m_runDate = *date;
+    if (source() == QuoteSource::Legacy)
+        importQuotePage(*date);
+    else
+        importToday(*date);
+}
+
+void TForm1::importQuotePage(QDate date)
+{
     setCursor(Qt::WaitCursor);
     setStatusText(QStringLiteral("正在載入網頁..."));
-    WebBrowser1->load(browser::quotePageUrl(m_baseAddress, *date));
+    WebBrowser1->load(browser::quotePageUrl(m_options.legacySite, date));
     if (!waitUntil([] { return DocumentLoaded; }))
         return;
     setStatusText(QStringLiteral("完成"));
@@ -281,6 +325,59 @@ void TForm1::SpeedButton1Click()
     const browser::PageLines pageLines(request.markup());
     Memo1->setPlainText(pageLines.sourceText());
     quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
+}
+
+// Reads every answer whole before anything is added, so that a date comes
+// in complete or not at all.
+void TForm1::importToday(QDate date)
+{
+    if (m_fetchingToday)
+        return;  // one request at a time
+    m_fetchingToday = true;
+    const AtScopeEnd fetched([this] {
+        m_fetchingToday = false;
+        unsetCursor();
+    });
+    setCursor(Qt::WaitCursor);
+    const std::string dateText = cxDateEdit2->dateText(date);
+    std::optional<exchange::DayQuotes> quotes;
+    const exchange::DayFetch fetch(
+        *m_network, m_limiter, {m_options.sites, date, grid::screenText(dateText), listedCodes()},
+        [this](const QString& status) { setStatusText(status); },
+        [&quotes](exchange::DayQuotes answered) { quotes = std::move(answered); });
+    if (!waitUntil([&] { return quotes.has_value(); }))
+        return;
+    showAnswers(*quotes);
+    switch (quotes->outcome) {
+    case exchange::DayQuotes::Outcome::Failed:
+        setStatusText(QString());
+        throw tables::Error(grid::coreText(quotes->message));
+    case exchange::DayQuotes::Outcome::NoQuotes:
+        setStatusText(quotes->message);
+        return;
+    case exchange::DayQuotes::Outcome::Quotes:
+        quotes::appendQuoteRecords(quotes->records, dateText, CheckBox1->isChecked(), dxMemData1, *this);
+        return;
+    }
+}
+
+std::set<std::string> TForm1::listedCodes() const
+{
+    std::set<std::string> codes;
+    for (int row = 0; row < dxMemData2.recordCount(); ++row)
+        codes.insert(tables::fromCp950(dxMemData2.text(row, dxMemData2StockID)));
+    return codes;
+}
+
+void TForm1::showAnswers(const exchange::DayQuotes& quotes)
+{
+    Memo1->setPlainText(quotes.answerText);
+    if (quotes.tables.empty())
+        return;
+    QFile page(m_answerPages.filePath("answers.html"));
+    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        page.write(exchange::answerPage(quotes.tables).toUtf8());
+    WebBrowser1->load(QUrl::fromLocalFile(page.fileName()));
 }
 
 void TForm1::SpeedButton5Click()
@@ -322,8 +419,9 @@ void TForm1::dxDBGrid1CustomDrawCell(grid::CustomDrawCell& cell)
 {
     if (cell.selected || cell.field != dxMemData1PriceFluctuation || cell.isNull)
         return;
-    if (const tables::PriceMark* mark = tables::priceMarkOf(cell.value))
-        cell.fontColor = QColor::fromRgb(mark->colour);
+    const tables::PriceMark* mark = tables::priceMarkOf(cell.value);
+    if (mark && mark->colour)
+        cell.fontColor = QColor::fromRgb(*mark->colour);
 }
 
 std::string TForm1::tradeDateText()

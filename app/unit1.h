@@ -3,6 +3,7 @@
 #include "app/date_edit.h"
 #include "app/save_dialog.h"
 #include "app/splitter_bar.h"
+#include "app/window_options.h"
 
 #include "quotes/quote_scan.h"
 #include "grid/grid_view.h"
@@ -12,18 +13,22 @@
 #include "tables/trade_tables.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 // Set by the browser's document-complete event; the RUN command clears it
@@ -35,9 +40,7 @@ class TForm1 : public QWidget, private quotes::ImportOptions, private quotes::Im
     Q_OBJECT
 
 public:
-    // The quote pages are fetched from baseAddress.
-    explicit TForm1(const tables::RegionalSettings& settings, QUrl baseAddress = QUrl("http://www.twse.com.tw"),
-                    QWidget* parent = nullptr);
+    explicit TForm1(const tables::RegionalSettings& settings, WindowOptions options = {}, QWidget* parent = nullptr);
 
     void FormShow();
     void SpeedButton1Click();
@@ -82,6 +85,8 @@ public:
     DateEdit* cxDateEdit2;
     QToolButton* SpeedButton1;
     QCheckBox* CheckBox1;
+    QLabel* sourceLabel;
+    QComboBox* sourceChoice;  // "證交所" (today's exchanges) or "舊版網頁" (the old quote page)
     QTabWidget* cxPageControl1;
     QWidget* cxTabSheet1;
     QWebEngineView* WebBrowser1;
@@ -107,12 +112,18 @@ protected:
 
 private:
     void createControls();
+    void createSourceChoice();
     void layOutControls();
     void connectCommands();
     // Dispatches events until done() holds; false when the window was
     // closed meanwhile, and the command waiting should end where it is.
     bool waitUntil(const std::function<bool()>& done);
     void releaseHeldCommands();
+    QuoteSource source() const;
+    void importQuotePage(QDate date);
+    void importToday(QDate date);
+    std::set<std::string> listedCodes() const;
+    void showAnswers(const exchange::DayQuotes& quotes);
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 
     std::string tradeDateText() override;
@@ -122,7 +133,12 @@ private:
     void setStatusText(const std::string& text) override;
     void setStatusText(const QString& text);
 
-    QUrl m_baseAddress;
+    const WindowOptions m_options;
+    QNetworkAccessManager* m_network;
+    exchange::SteadyClock m_clock;
+    exchange::RequestLimiter m_limiter;
+    QTemporaryDir m_answerPages;  // the readable pages of today's answers, too big to hand the browser whole
+    bool m_fetchingToday = false;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     bool m_shown = false;
     bool m_closing = false;

@@ -42,8 +42,10 @@ std::string_view markClass(std::string_view text)
 void appendMarkStyles(std::string& out)
 {
     for (const tables::PriceMark& mark : tables::priceMarks) {
+        if (!mark.colour)
+            continue;
         char colour[8];
-        std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(mark.colour));
+        std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(*mark.colour));
         out.append("td.").append(mark.name).append(" { color: ").append(colour).append("; }\n");
     }
 }

@@ -1,13 +1,12 @@
 #include "quotes/quote_scan.h"
 
+#include "quotes/collected_records.h"
 #include "quotes/text_functions.h"
 
 #include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/trade_tables.h"
 
-#include <optional>
-#include <unordered_map>
 
 namespace quotes {
 namespace {
@@ -24,38 +23,6 @@ constexpr int firstNumbers[] = {TradeField::StrikeCound,  TradeField::StrikeCoun
 constexpr int signCell = 10;
 constexpr int lastNumbers[] = {TradeField::PriceFluctuationPrice, TradeField::OrderPriseB, TradeField::OrderPriseS,
                                       TradeField::Per};  // cells 11 to 14
-
-// The records already collected for one trade date, by code: found by one
-// pass over the dates instead of a search of the whole table for each row.
-class CollectedRecords {
-public:
-    explicit CollectedRecords(Table& trades) : m_trades(trades) {}
-
-    // The first record in table order with exactly this date and code.
-    std::optional<int> find(const std::string& date, const std::string& code)
-    {
-        if (date != m_date || !m_rowsByCode) {
-            m_date = date;
-            m_rowsByCode.emplace();
-            m_trades.checkBrowseMode();
-            for (const int row : m_trades.findAll(TradeField::TradeDate, date))
-                m_rowsByCode->try_emplace(std::string(m_trades.text(row, TradeField::StockId)), row);
-        }
-        const auto found = m_rowsByCode->find(code);
-        return found == m_rowsByCode->end() ? std::nullopt : std::optional<int>(found->second);
-    }
-
-    void added(int row)
-    {
-        if (m_rowsByCode && m_trades.text(row, TradeField::TradeDate) == m_date)
-            m_rowsByCode->try_emplace(std::string(m_trades.text(row, TradeField::StockId)), row);
-    }
-
-private:
-    Table& m_trades;
-    std::string m_date;
-    std::optional<std::unordered_map<std::string, int>> m_rowsByCode;
-};
 
 class QuoteScan {
 public:

@@ -3,6 +3,7 @@
 #include "tables/table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tables {
@@ -34,13 +35,15 @@ enum : int {
 // a fall green, as Taiwan reads them). The field is empty when there was no
 // move.
 struct PriceMark {
-    std::string_view text;      // code page 950
-    std::string_view name;      // what it means, in plain words
-    std::uint32_t colour;       // 0xRRGGBB
+    std::string_view text;                // code page 950
+    std::string_view name;                // what it means, in plain words
+    std::optional<std::uint32_t> colour;  // 0xRRGGBB; none: the text's usual colour
 };
 inline constexpr PriceMark riseMark{"\xA1\xB6", "rise", 0xFF0000};  // ▲
 inline constexpr PriceMark fallMark{"\xA1\xBF", "fall", 0x008000};  // ▼
-inline constexpr PriceMark priceMarks[] = {riseMark, fallMark};
+// Not compared with the day before: ex-rights, ex-dividend, a first day.
+inline constexpr PriceMark notComparedMark{"X", "not-compared", std::nullopt};
+inline constexpr PriceMark priceMarks[] = {riseMark, fallMark, notComparedMark};
 
 // The mark a PriceFluctuation text starts with, or nothing.
 const PriceMark* priceMarkOf(std::string_view text);

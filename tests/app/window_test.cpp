@@ -9,6 +9,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
+#include <QSettings>
+#include <QTcpServer>
 #include <QFile>
 #include <QTimer>
 #include <QTest>
@@ -52,9 +54,10 @@ protected:
     }
 
     // A window shown as the program shows it, fetching from the local server.
-    std::unique_ptr<TForm1> shownWindow()
+    std::unique_ptr<TForm1> shownWindow(QuoteSource source = QuoteSource::Legacy)
     {
-        auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, server.baseUrl());
+        WindowOptions options{server.baseUrl(), {server.baseUrl(), server.baseUrl()}, std::chrono::milliseconds(0), source};
+        auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, options);
         form->show();
         return form;
     }
@@ -488,6 +491,153 @@ TEST_F(WindowTest, SystemErrorTextsAreReadableInAChineseLocale)
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Cannot open file \"" + besideExecutable("StockID") + "\". 沒有此一檔案或目錄.");
+}
+
+// RUN with today's exchanges, against answers written after theirs.
+class TodayTest : public WindowTest {
+protected:
+    TodayTest()
+    {
+        writeStockList({"2330", "1101", "0050", "2881", "00632R", "9958", "6488", "8069", "006201", "5483"});
+        serveAnswer(twsePath, "twse_20230130.json");
+        serveAnswer(tpexPath, "tpex_20230130.json");
+    }
+
+    void serveAnswer(const QString& path, const char* name) { server.serve(path, fixture(name), json); }
+
+    std::unique_ptr<TForm1> runToday(QDate date = QDate(2023, 1, 30))
+    {
+        auto form = shownWindow(QuoteSource::Today);
+        run(*form, date);
+        return form;
+    }
+
+    static inline const QByteArray json = "application/json;charset=UTF-8";
+    static inline const QString twsePath = "/rwd/zh/afterTrading/MI_INDEX?date=20230130&type=ALLBUT0999&response=json";
+    static inline const QString tpexPath = "/www/zh-tw/afterTrading/dailyQuotes?date=2023/01/30&response=json";
+};
+
+TEST_F(TodayTest, RunAddsTheListedRowsOfBothExchangesInAnswerOrder)
+{
+    auto form = runToday();
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+    EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/30", "1101 2023/1/30", "0050 2023/1/30", "2881 2023/1/30",
+                                          "00632R 2023/1/30", "9958 2023/1/30", "6488 2023/1/30", "8069 2023/1/30",
+                                          "006201 2023/1/30", "5483 2023/1/30"));
+    const auto text = [&](int row, int field) { return tables::fromCp950(form->dxMemData1.fieldText(row, field)); };
+    EXPECT_EQ(text(0, tables::TradeField::StrikeCound), "33,915");
+    EXPECT_EQ(text(0, tables::TradeField::PriceFluctuation), "▲");
+    EXPECT_EQ(text(3, tables::TradeField::PriceFluctuation), "X");
+    EXPECT_EQ(text(5, tables::TradeField::ClosingPrice), "") << "no trade is no price, never 0";
+    EXPECT_EQ(text(7, tables::TradeField::PriceFluctuationPrice), "");
+    EXPECT_EQ(server.requestCount(twsePath), 1);
+    EXPECT_EQ(server.requestCount(tpexPath), 1);
+    EXPECT_EQ(form->StatusPanel0->text(), "完成");
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+
+    EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QString::fromUtf8(fixture("twse_20230130.json").trimmed())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->WebBrowser1->url().isLocalFile(); }));
+    const QString page = QString::fromUtf8(readFile(form->WebBrowser1->url().toLocalFile().toStdString()));
+    EXPECT_THAT(page.toStdString(), testing::HasSubstr("每日收盤行情"));
+    EXPECT_EQ(page.count("<tr class=\"imported\">"), 10);
+    EXPECT_EQ(page.count("<tr"), 2 + 12) << "both tables' captions and every row";
+}
+
+TEST_F(TodayTest, TpexIsAskedOnlyForListedCodesTheStockExchangeLacks)
+{
+    writeStockList({"2330", "2317"});
+    auto form = runToday();
+    EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/30", "2317 2023/1/30"));
+    EXPECT_EQ(server.requestCount(tpexPath), 0);
+}
+
+TEST_F(TodayTest, TheDuplicateCheckSkipsTheRowsAlreadyCollected)
+{
+    auto form = runToday();
+    form->CheckBox1->setChecked(true);
+    run(*form, QDate(2023, 1, 30));
+    EXPECT_EQ(form->dxMemData1.recordCount(), 10);
+    form->CheckBox1->setChecked(false);
+    run(*form, QDate(2023, 1, 30));
+    EXPECT_EQ(form->dxMemData1.recordCount(), 20);
+}
+
+TEST_F(TodayTest, ADayWithoutTradingSaysSoAndAddsNothing)
+{
+    serveAnswer(twsePath, "twse_no_trading.json");
+    auto form = runToday();
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+    EXPECT_EQ(form->dxMemData1.recordCount(), 0);
+    EXPECT_EQ(form->StatusPanel0->text(), "證交所沒有 2023/1/30 的行情資料");
+    EXPECT_EQ(server.requestCount(tpexPath), 0);
+}
+
+TEST_F(TodayTest, AFailureShowsWhatWentWrongAndAddsNothing)
+{
+    QByteArray badCell = fixture("tpex_20230130.json");
+    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
+    const struct {
+        const char* failure;
+        std::function<void()> serve;
+        const char* message;
+    } cases[] = {
+        {"HTTP 404", [&] { server.remove(twsePath); },
+         "證交所（2023/1/30）回應 HTTP 404，沒有取得行情。"},
+        {"block page",
+         [&] { server.serve(twsePath, "<html><body>因為安全性考量 FOR SECURITY REASONS, THIS PAGE CAN NOT BE ACCESSED</body></html>", "text/html"); },
+         "證交所（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。"},
+        {"not JSON", [&] { server.serve(twsePath, "{\"stat\":", json); },
+         "證交所（2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。"},
+        {"another date", [&] { server.serve(twsePath, fixture("twse_20230130.json").replace("\"date\":\"20230130\"}", "\"date\":\"20230131\"}"), json); },
+         "證交所（2023/1/30）回應的是 20230131 的行情，不是要求的日期。"},
+        {"a cell that is no number", [&] { server.serve(tpexPath, badCell, json); },
+         "櫃買中心（2023/1/30）的回應不是預期的行情資料：證券 6488 的「收盤」不是數字：「46８」。"},
+    };
+    for (const auto& c : cases) {
+        c.serve();
+        auto form = runToday();
+        const auto shown = MessageBox::takeShown();
+        ASSERT_EQ(shown.size(), 1u) << c.failure;
+        EXPECT_EQ(shown[0].caption, "Project1");
+        EXPECT_EQ(shown[0].text, c.message) << c.failure;
+        EXPECT_EQ(form->dxMemData1.recordCount(), 0) << c.failure;
+        EXPECT_EQ(form->StatusPanel0->text(), "") << c.failure;
+        serveAnswer(twsePath, "twse_20230130.json");
+        serveAnswer(tpexPath, "tpex_20230130.json");
+    }
+}
+
+TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QUrl nobody(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    TForm1 form(tables::RegionalSettings{}, {server.baseUrl(), {nobody, nobody}, {}, QuoteSource::Today});
+    form.show();
+    run(form, QDate(2023, 1, 30));
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "無法從證交所（2023/1/30）取得行情：Connection refused。");
+    EXPECT_EQ(form.dxMemData1.recordCount(), 0);
+}
+
+TEST_F(TodayTest, TheSourceIsRememberedAndTheCommandLineWinsForOneRun)
+{
+    {
+        auto form = shownWindow(QuoteSource::Today);
+        form->sourceChoice->setCurrentIndex(1);
+        form->sourceChoice->activated(1);
+    }
+    TForm1 remembering(tables::RegionalSettings{}, {});
+    EXPECT_EQ(remembering.sourceChoice->currentText(), "舊版網頁");
+    WindowOptions today;
+    today.source = QuoteSource::Today;
+    TForm1 overridden(tables::RegionalSettings{}, today);
+    EXPECT_EQ(overridden.sourceChoice->currentText(), "證交所");
+    EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "舊版網頁") << "an override is not remembered";
+    QSettings().remove("source");
+    EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "證交所") << "the default";
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
         m_pages.insert(path, {body, contentType});
     }
 
+    // From now on path answers 404 Not Found.
+    void remove(const QString& path) { m_pages.remove(path); }
+
     // How often path has been asked for, served or not.
     int requestCount(const QString& path) const { return m_requests.value(path); }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "exchange/day_fetch.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+// Where RUN takes its quotes: today's exchanges, or the old daily quote page.
+enum class QuoteSource { Today, Legacy };
+
+// What the window takes from outside: the sites it asks (mirrors and tests
+// point them elsewhere) and how far apart its requests to one host go.
+struct WindowOptions {
+    QUrl legacySite = QUrl("http://www.twse.com.tw");
+    exchange::ExchangeSites sites;
+    std::chrono::milliseconds requestInterval{5000};
+    std::optional<QuoteSource> source;  // wins over the remembered choice for this run
+};
+
+// A command line the program cannot follow; what() is for the terminal.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The options of the command line (arguments[0] is the program). --help
+// prints the usage and ends the program.
+WindowOptions windowOptions(const QStringList& arguments);

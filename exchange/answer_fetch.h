@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace exchange {
+
+// What one GET to an exchange came back with.
+struct FetchResult {
+    enum class Outcome {
+        Answer,            // HTTP 200 with a body that is not the block page
+        ConnectionFailed,  // no connection, DNS, TLS, timeout: error says which
+        HttpStatus,        // any status other than 200 (status holds it)
+        Blocked,           // the exchange's security block page
+    };
+    Outcome outcome = Outcome::ConnectionFailed;
+    QByteArray body;   // as received
+    int status = 0;    // the HTTP status, 0 without one
+    QString error;     // Qt's description of a failed connection
+};
+
+// One GET of an exchange's answer, answered once through done on the event
+// loop. Sends a User-Agent naming the program, keeps the system's certificate
+// checks, and gives up after timeout. Destroying it aborts the request and
+// done is never called.
+class AnswerFetch : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{30'000};
+
+    AnswerFetch(QNetworkAccessManager& network, const QUrl& url, std::function<void(const FetchResult&)> done,
+                std::chrono::milliseconds timeout = defaultTimeout, QObject* parent = nullptr);
+    ~AnswerFetch() override;
+
+private:
+    void giveUp();
+    void finish();
+    FetchResult result() const;
+
+    QNetworkReply* m_reply;
+    QTimer* m_timer;
+    std::function<void(const FetchResult&)> m_done;
+    bool m_timedOut = false;
+};
+
+// The block page: HTML (by content type or body) where JSON was asked for,
+// or a body saying "FOR SECURITY REASONS", or a 307 without a Location.
+bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body);
+
+}  // namespace exchange

@@ -1,0 +1,145 @@
+#include "exchange/day_fetch.h"
+
+#include "exchange/answer_fetch.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace exchange {
+namespace {
+
+QUrl withPathAndQuery(QUrl url, const QString& path, const QString& query)
+{
+    url.setPath(path);
+    url.setQuery(query);
+    return url;
+}
+
+QString hostOf(const QUrl& url)
+{
+    return url.host() + ':' + QString::number(url.port(url.scheme() == u"https" ? 443 : 80));
+}
+
+}  // namespace
+
+QString exchangeName(Market market)
+{
+    return market == Market::Twse ? QStringLiteral("證交所") : QStringLiteral("櫃買中心");
+}
+
+QUrl twseAnswerUrl(const QUrl& site, QDate date)
+{
+    return withPathAndQuery(site, QStringLiteral("/rwd/zh/afterTrading/MI_INDEX"),
+                            "date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json");
+}
+
+QUrl tpexAnswerUrl(const QUrl& site, QDate date)
+{
+    return withPathAndQuery(site, QStringLiteral("/www/zh-tw/afterTrading/dailyQuotes"),
+                            "date=" + date.toString(u"yyyy/MM/dd") + "&response=json");
+}
+
+DayFetch::DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
+                   std::function<void(const QString&)> status, std::function<void(DayQuotes)> done)
+    : m_network(network), m_limiter(limiter), m_request(std::move(request)), m_status(std::move(status)),
+      m_done(std::move(done))
+{
+    m_countdown.setInterval(1000);
+    ask(Market::Twse);
+}
+
+DayFetch::~DayFetch() = default;
+
+// Waits the limiter's time, counting it down, then sends.
+void DayFetch::ask(Market market)
+{
+    const QUrl site = market == Market::Twse ? m_request.sites.twse : m_request.sites.tpex;
+    const auto wait = m_limiter.waitFor(hostOf(site).toStdString());
+    if (wait.count() <= 0) {
+        send(market);
+        return;
+    }
+    const int seconds = static_cast<int>((wait.count() + 999) / 1000);
+    m_status(QStringLiteral("等待 %1 秒後向%2要求資料...").arg(seconds).arg(exchangeName(market)));
+    m_countdown.disconnect();
+    connect(&m_countdown, &QTimer::timeout, this, [this, market] {
+        m_countdown.stop();
+        ask(market);
+    });
+    m_countdown.start(std::min<int>(static_cast<int>(wait.count()), 1000));
+}
+
+void DayFetch::send(Market market)
+{
+    const QUrl site = market == Market::Twse ? m_request.sites.twse : m_request.sites.tpex;
+    m_limiter.requested(hostOf(site).toStdString());
+    m_status(QStringLiteral("正在向%1要求 %2 的行情...").arg(exchangeName(market), m_request.dateText));
+    const QUrl url = market == Market::Twse ? twseAnswerUrl(site, m_request.date) : tpexAnswerUrl(site, m_request.date);
+    m_fetch = std::make_unique<AnswerFetch>(m_network, url, [this, market](const FetchResult& result) {
+        const QString where = exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
+        switch (result.outcome) {
+        case FetchResult::Outcome::Answer:
+            take(market, result.body);
+            return;
+        case FetchResult::Outcome::ConnectionFailed:
+            fail(QStringLiteral("無法從%1取得行情：%2。").arg(where, result.error));
+            return;
+        case FetchResult::Outcome::HttpStatus:
+            fail(QStringLiteral("%1回應 HTTP %2，沒有取得行情。").arg(where).arg(result.status));
+            return;
+        case FetchResult::Outcome::Blocked:
+            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where));
+            return;
+        }
+    });
+}
+
+void DayFetch::take(Market market, const QByteArray& body)
+{
+    if (!m_quotes.answerText.isEmpty())
+        m_quotes.answerText += u"\n\n";
+    m_quotes.answerText += QString::fromUtf8(body);
+    const QString where = exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
+    try {
+        DayAnswer answer = readDayAnswer(market, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        if (!answer.hasQuotes) {
+            if (market == Market::Twse)
+                return finish(DayQuotes::Outcome::NoQuotes, QStringLiteral("%1沒有 %2 的行情資料").arg(exchangeName(market), m_request.dateText));
+        } else {
+            if (answer.date != m_request.date.toString(u"yyyyMMdd").toStdString())
+                return fail(QStringLiteral("%1回應的是 %2 的行情，不是要求的日期。")
+                                .arg(where, QString::fromStdString(answer.date)));
+            ShownTable shown{market, std::move(answer.table), {}};
+            const RecordConverter converter(market, shown.table);
+            for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
+                const std::string code(converter.code(row));
+                const bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
+                shown.imported.push_back(listed);
+                if (listed)
+                    m_quotes.records.push_back(converter.record(row));
+            }
+            m_quotes.tables.push_back(std::move(shown));
+        }
+    } catch (const AnswerError& error) {
+        return fail(QStringLiteral("%1的回應不是預期的行情資料：%2。").arg(where, QString::fromUtf8(error.what())));
+    }
+    if (market == Market::Twse && m_found.size() < m_request.listedCodes.size())
+        return ask(Market::Tpex);
+    finish(DayQuotes::Outcome::Quotes);
+}
+
+void DayFetch::fail(const QString& message)
+{
+    m_quotes.records.clear();
+    finish(DayQuotes::Outcome::Failed, message);
+}
+
+void DayFetch::finish(DayQuotes::Outcome outcome, const QString& message)
+{
+    m_quotes.outcome = outcome;
+    m_quotes.message = message;
+    m_done(std::move(m_quotes));
+}
+
+}  // namespace exchange

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "exchange/answers.h"
+#include "exchange/request_limiter.h"
+#include "quotes/quote_record.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace exchange {
+
+class AnswerFetch;
+
+// Where today's exchanges are asked: scheme, host and port of each.
+struct ExchangeSites {
+    QUrl twse = QUrl("https://www.twse.com.tw");
+    QUrl tpex = QUrl("https://www.tpex.org.tw");
+};
+
+QUrl twseAnswerUrl(const QUrl& site, QDate date);
+QUrl tpexAnswerUrl(const QUrl& site, QDate date);
+
+// A quote table as the user sees it after a RUN: which exchange, the table,
+// and which of its rows went into the trade table.
+struct ShownTable {
+    Market market;
+    QuoteTable table;
+    std::vector<bool> imported;
+};
+
+// What one date's collection came to. Nothing is in records unless every
+// answer asked for was read whole and every listed row converted.
+struct DayQuotes {
+    enum class Outcome { Quotes, NoQuotes, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString message;  // Failed: what went wrong; NoQuotes: who said so
+    std::vector<quotes::QuoteRecord> records;  // TWSE rows in answer order, then TPEx rows
+    std::vector<ShownTable> tables;
+    QString answerText;  // the answers as received
+};
+
+// Collects one date's quotes from today's exchanges: TWSE, and TPEx only for
+// listed codes that TWSE lacks. Each request waits its turn at the limiter,
+// counting down in the status text. done is called once, on the event loop,
+// and must not destroy the fetch; destroying it before then drops the request.
+class DayFetch : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        ExchangeSites sites;
+        QDate date;
+        QString dateText;                   // the date as the user writes it, for messages
+        std::set<std::string> listedCodes;  // UTF-8
+    };
+
+    DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
+             std::function<void(const QString&)> status, std::function<void(DayQuotes)> done);
+    ~DayFetch() override;
+
+private:
+    void ask(Market market);
+    void send(Market market);
+    void take(Market market, const QByteArray& body);
+    void fail(const QString& message);
+    void finish(DayQuotes::Outcome outcome, const QString& message = {});
+
+    QNetworkAccessManager& m_network;
+    RequestLimiter& m_limiter;
+    Request m_request;
+    std::function<void(const QString&)> m_status;
+    std::function<void(DayQuotes)> m_done;
+    std::unique_ptr<AnswerFetch> m_fetch;
+    QTimer m_countdown;
+    DayQuotes m_quotes;
+    std::set<std::string> m_found;
+};
+
+// The exchanges' names as the messages give them.
+QString exchangeName(Market market);
+
+}  // namespace exchange
