@@ -134,6 +134,8 @@ TEST_F(WindowTest, ControlsSitWhereTheyBelongAndOnlyTheGridGrows)
         EXPECT_EQ(control->x(), place.x()) << control->objectName().toStdString();
         EXPECT_EQ(control->size(), place.size());
     }
+    EXPECT_GE(form->sourceLabel->x(), 438) << "the source choice takes the free space after the check box";
+    EXPECT_LT(form->sourceChoice->geometry().right(), 893);
 
     form->resize(1000, 700);
     QCoreApplication::processEvents();
@@ -541,6 +543,16 @@ TEST_F(TodayTest, RunAddsTheListedRowsOfBothExchangesInAnswerOrder)
     EXPECT_THAT(page.toStdString(), testing::HasSubstr("每日收盤行情"));
     EXPECT_EQ(page.count("<tr class=\"imported\">"), 10);
     EXPECT_EQ(page.count("<tr"), 2 + 12) << "both tables' captions and every row";
+}
+
+TEST_F(TodayTest, RunWaitsForItsAnswerBeforeAnotherRequest)
+{
+    auto form = shownWindow(QuoteSource::Today);
+    server.whenRequested(twsePath, [&] { form->SpeedButton1->click(); });
+    run(*form, QDate(2023, 1, 30));
+    server.whenRequested(twsePath, nullptr);
+    EXPECT_EQ(server.requestCount(twsePath), 1);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 10);
 }
 
 TEST_F(TodayTest, TpexIsAskedOnlyForListedCodesTheStockExchangeLacks)
