@@ -1,0 +1,93 @@
+#include "range/range_plan.h"
+
+namespace range {
+
+bool isWeekend(Day day)
+{
+    const std::chrono::weekday weekday(day);
+    return weekday == std::chrono::Saturday || weekday == std::chrono::Sunday;
+}
+
+RangePlan::RangePlan(Day from, Day to, bool skipCollected, std::function<bool(Day)> isCollected)
+    : m_from(from), m_to(to), m_date(from), m_skipCollected(skipCollected), m_isCollected(std::move(isCollected))
+{
+}
+
+RangePlan::Step RangePlan::next()
+{
+    if (!m_stopMessage.empty())
+        return {Step::Kind::Stopped, m_date, {}, m_stopMessage};
+    if (m_cancelled)
+        return {Step::Kind::Stopped, m_date, {}, "已取消"};
+    if (m_waitDue) {
+        m_waitDue = false;
+        return {Step::Kind::Wait, m_date, retryWaits[m_retries - 1], {}};
+    }
+    for (; m_date <= m_to; advance()) {
+        if (isWeekend(m_date))
+            m_log.push_back({m_date, "週末，不交易"});
+        else if (m_skipCollected && m_isCollected(m_date))
+            m_log.push_back({m_date, "略過 (已有)"});
+        else
+            return {Step::Kind::Fetch, m_date, {}, {}};
+    }
+    return {Step::Kind::Finished, m_to, {}, {}};
+}
+
+void RangePlan::fetched(const DayResult& result)
+{
+    switch (result.kind) {
+    case DayResult::Kind::Imported:
+        m_log.push_back({m_date, result.text});
+        advance();
+        return;
+    case DayResult::Kind::NoTrading:
+        m_log.push_back({m_date, "無交易資料"});
+        advance();
+        return;
+    case DayResult::Kind::Failed:
+        if (m_retries < static_cast<int>(std::size(retryWaits))) {
+            m_log.push_back({m_date, result.text + "（" + std::to_string(retryWaits[m_retries].count()) + " 秒後重試）"});
+            ++m_retries;
+            m_waitDue = true;
+            return;
+        }
+        [[fallthrough]];
+    case DayResult::Kind::Blocked:
+        m_log.push_back({m_date, result.text});
+        m_stopMessage = result.text;
+        return;
+    }
+}
+
+void RangePlan::cancel()
+{
+    m_cancelled = true;
+}
+
+void RangePlan::advance()
+{
+    m_date += std::chrono::days(1);
+    m_retries = 0;
+    m_waitDue = false;
+}
+
+int RangePlan::weekdaysLeft() const
+{
+    int count = 0;
+    for (Day day = m_date; day <= m_to; day += std::chrono::days(1))
+        count += isWeekend(day) ? 0 : 1;
+    return count;
+}
+
+int RangePlan::dateCount() const
+{
+    return m_to < m_from ? 0 : static_cast<int>((m_to - m_from).count()) + 1;
+}
+
+int RangePlan::datesDone() const
+{
+    return static_cast<int>((std::min(m_date, m_to + std::chrono::days(1)) - m_from).count());
+}
+
+}  // namespace range

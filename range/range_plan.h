@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace range {
+
+using Day = std::chrono::sys_days;
+
+// What became of one date's request.
+struct DayResult {
+    enum class Kind { Imported, NoTrading, Failed, Blocked };
+    Kind kind;
+    std::string text;  // Imported: what came and what was added; otherwise the message (UTF-8)
+};
+
+// One line of the range's log: a date and what became of it (UTF-8).
+struct LogLine {
+    Day date;
+    std::string text;
+};
+
+// The dates of a range and what to do about each, as a small state machine:
+// the driver asks next(), does what it says, and reports a fetch back with
+// fetched(). Weekends and, when asked, dates already collected are passed
+// without a request; a failed request is retried twice after growing waits;
+// the exchange's block stops the range at once.
+class RangePlan {
+public:
+    struct Step {
+        enum class Kind { Fetch, Wait, Finished, Stopped };
+        Kind kind;
+        Day date{};
+        std::chrono::seconds wait{};  // Wait: before date is fetched again
+        std::string message;          // Stopped: why, UTF-8
+    };
+    static constexpr std::chrono::seconds retryWaits[] = {std::chrono::seconds(10), std::chrono::seconds(30)};
+
+    RangePlan(Day from, Day to, bool skipCollected, std::function<bool(Day)> isCollected);
+
+    Step next();
+    void fetched(const DayResult& result);
+    // Stops before the next request; the one in flight still reports back.
+    void cancel();
+
+    const std::vector<LogLine>& log() const { return m_log; }
+    // Weekdays from the date in hand to the end: each needs a request at most.
+    int weekdaysLeft() const;
+    int dateCount() const;
+    int datesDone() const;
+
+private:
+    void advance();
+
+    Day m_from;
+    Day m_to;
+    Day m_date;
+    bool m_skipCollected;
+    std::function<bool(Day)> m_isCollected;
+    int m_retries = 0;
+    bool m_waitDue = false;
+    bool m_cancelled = false;
+    std::string m_stopMessage;
+    std::vector<LogLine> m_log;
+};
+
+// Saturdays and Sundays: the exchanges never trade on them.
+bool isWeekend(Day day);
+
+}  // namespace range
