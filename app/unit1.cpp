@@ -10,7 +10,9 @@
 #include "grid/screen_text.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
+#include "tables/at_scope_end.h"
 #include "tables/table_file.h"
+#include "tables/trade_file.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
@@ -37,48 +39,10 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false)
     return font;
 }
 
-// The files of the program lie beside its executable, wherever it is started from.
-std::filesystem::path besideExecutable(const char* name)
-{
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
-}
-
 const char* const sourceSetting = "source";
 
 const char* const exportFilter =
     "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
-
-// Save and open work with the volumes' plain forms; the grid shows them
-// with separators again after, however the command ends. The grid hears of
-// the table only once the formats are back, so that no text it keeps (a
-// group row's, say) is taken in the plain form.
-class VolumeFormatsCleared {
-public:
-    explicit VolumeFormatsCleared(tables::Table& trades) : m_trades(trades), m_pause(trades)
-    {
-        tables::setVolumeFormats(m_trades, "");
-    }
-    ~VolumeFormatsCleared() { tables::setVolumeFormats(m_trades, "#,##0"); }
-    VolumeFormatsCleared(const VolumeFormatsCleared&) = delete;
-    VolumeFormatsCleared& operator=(const VolumeFormatsCleared&) = delete;
-
-private:
-    tables::Table& m_trades;
-    const tables::NotificationPause m_pause;
-};
-
-// Runs its action when the scope ends, however it ends.
-template <typename Action>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(Action action) : m_action(std::move(action)) {}
-    ~AtScopeEnd() { m_action(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    Action m_action;
-};
 
 QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
 {
@@ -284,7 +248,7 @@ void TForm1::FormShow()
     dxMemData1.close();
     dxMemData1.open();
     dxMemData2.close();
-    tables::readTableFile(dxMemData2, besideExecutable("StockID"));
+    tables::readTableFile(dxMemData2, dataFile("StockID"));
     dxMemData2.open();
 }
 
@@ -318,7 +282,7 @@ void TForm1::importQuotePage(QDate date)
     unsetCursor();
 
     m_readingPage = true;
-    const AtScopeEnd releaseCommands([this] { releaseHeldCommands(); });
+    const tables::AtScopeEnd releaseCommands([this] { releaseHeldCommands(); });
     const browser::BodyMarkupRequest request(*WebBrowser1->page());
     if (!waitUntil([&] { return request.answered(); }))
         return;
@@ -334,7 +298,7 @@ void TForm1::importToday(QDate date)
     if (m_fetchingToday)
         return;  // one request at a time
     m_fetchingToday = true;
-    const AtScopeEnd fetched([this] {
+    const tables::AtScopeEnd fetched([this] {
         m_fetchingToday = false;
         unsetCursor();
     });
@@ -361,6 +325,11 @@ void TForm1::importToday(QDate date)
     }
 }
 
+std::filesystem::path TForm1::dataFile(const char* name) const
+{
+    return m_options.dataDir / name;
+}
+
 std::set<std::string> TForm1::listedCodes() const
 {
     std::set<std::string> codes;
@@ -382,22 +351,12 @@ void TForm1::showAnswers(const exchange::DayQuotes& quotes)
 
 void TForm1::SpeedButton5Click()
 {
-    const VolumeFormatsCleared plainVolumes(dxMemData1);
-    tables::writeTableFile(dxMemData1, besideExecutable("Trade"));
+    tables::saveTradeFile(dxMemData1, dataFile("Trade"));
 }
 
 void TForm1::SpeedButton4Click()
 {
-    dxMemData1.close();
-    const VolumeFormatsCleared plainVolumes(dxMemData1);
-    // The table ends up open, with what was read or empty, however the reading ends.
-    const AtScopeEnd openAtEnd([this] { dxMemData1.open(); });
-    const auto trade = besideExecutable("Trade");
-    // A file that cannot even be looked at is read all the same, so that the
-    // reading names what is wrong with it.
-    std::error_code unknown;
-    if (std::filesystem::exists(trade, unknown) || unknown)
-        tables::readTableFile(dxMemData1, trade);
+    tables::openTradeFile(dxMemData1, dataFile("Trade"));
 }
 
 void TForm1::SpeedButton2Click()

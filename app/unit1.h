@@ -122,6 +122,7 @@ private:
     QuoteSource source() const;
     void importQuotePage(QDate date);
     void importToday(QDate date);
+    std::filesystem::path dataFile(const char* name) const;
     std::set<std::string> listedCodes() const;
     void showAnswers(const exchange::DayQuotes& quotes);
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);

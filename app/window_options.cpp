@@ -1,6 +1,12 @@
 #include "app/window_options.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+
+std::filesystem::path besideExecutable()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
 
 namespace {
 
@@ -27,6 +33,7 @@ WindowOptions windowOptions(const QStringList& arguments)
         {"twse-url", "The stock exchange's site (also the old quote page's). Default https://www.twse.com.tw.", "URL"},
         {"tpex-url", "The over-the-counter market's site. Default https://www.tpex.org.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
+        {"data-dir", "The folder of StockID and Trade (default: the executable's).", "DIR"},
     });
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
@@ -44,6 +51,8 @@ WindowOptions windowOptions(const QStringList& arguments)
         options.legacySite = options.sites.twse = siteUrl(parser, "twse-url");
     if (parser.isSet("tpex-url"))
         options.sites.tpex = siteUrl(parser, "tpex-url");
+    if (parser.isSet("data-dir"))
+        options.dataDir = parser.value("data-dir").toStdString();
     if (parser.isSet("request-interval")) {
         bool isNumber = false;
         const double seconds = parser.value("request-interval").toDouble(&isNumber);

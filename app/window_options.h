@@ -6,15 +6,21 @@
 #include <QUrl>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+
+// The folder of the running executable, wherever it is started from.
+std::filesystem::path besideExecutable();
 
 // Where RUN takes its quotes: today's exchanges, or the old daily quote page.
 enum class QuoteSource { Today, Legacy };
 
-// What the window takes from outside: the sites it asks (mirrors and tests
-// point them elsewhere) and how far apart its requests to one host go.
+// What the window takes from outside: where its files live, the sites it
+// asks (mirrors and tests point them elsewhere) and how far apart its
+// requests to one host go.
 struct WindowOptions {
+    std::filesystem::path dataDir = besideExecutable();  // where StockID and Trade live
     QUrl legacySite = QUrl("http://www.twse.com.tw");
     exchange::ExchangeSites sites;
     std::chrono::milliseconds requestInterval{5000};

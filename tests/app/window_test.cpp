@@ -53,11 +53,20 @@ protected:
         QFile::remove(besideExecutable("Trade"));
     }
 
+    // The program's options pointing at the local server, requests unspaced.
+    WindowOptions localOptions(QuoteSource source) const
+    {
+        WindowOptions options;
+        options.legacySite = options.sites.twse = options.sites.tpex = server.baseUrl();
+        options.requestInterval = std::chrono::milliseconds(0);
+        options.source = source;
+        return options;
+    }
+
     // A window shown as the program shows it, fetching from the local server.
     std::unique_ptr<TForm1> shownWindow(QuoteSource source = QuoteSource::Legacy)
     {
-        WindowOptions options{server.baseUrl(), {server.baseUrl(), server.baseUrl()}, std::chrono::milliseconds(0), source};
-        auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, options);
+        auto form = std::make_unique<TForm1>(tables::RegionalSettings{}, localOptions(source));
         form->show();
         return form;
     }
@@ -625,7 +634,9 @@ TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)
     closed.listen(QHostAddress::LocalHost);
     const QUrl nobody(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
-    TForm1 form(tables::RegionalSettings{}, {server.baseUrl(), {nobody, nobody}, {}, QuoteSource::Today});
+    WindowOptions options = localOptions(QuoteSource::Today);
+    options.sites = {nobody, nobody};
+    TForm1 form(tables::RegionalSettings{}, options);
     form.show();
     run(form, QDate(2023, 1, 30));
     const auto shown = MessageBox::takeShown();
