@@ -3,9 +3,7 @@
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <charconv>
@@ -62,65 +60,91 @@ const std::vector<Column>& columnsOf(Market market)
     return market == Market::Twse ? twse : tpex;
 }
 
-// The up/down cell is markup whose spelling varies; its text is what counts.
-QString textOutsideTags(const QString& cell)
+// Leading and trailing blanks: the exchanges pad cells and captions.
+std::string_view trimmed(std::string_view text)
 {
-    if (!cell.contains(u'<'))
-        return cell;
-    QString text;
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The up/down cell is markup whose spelling varies; its text is what counts.
+std::string textOutsideTags(std::string_view cell)
+{
+    if (cell.find('<') == std::string_view::npos)
+        return std::string(trimmed(cell));
+    std::string text;
     bool inTag = false;
-    for (const QChar c : cell) {
-        if (c == u'<')
-            inTag = true;
-        else if (c == u'>')
-            inTag = false;
+    for (const char c : cell) {
+        if (c == '<' || c == '>')
+            inTag = c == '<';
         else if (!inTag)
             text += c;
     }
-    return text;
+    return std::string(trimmed(text));
 }
 
-std::string cellText(const QJsonValue& cell)
+// A string element's text, or nothing: for an element and for a lookup that may have failed.
+template <typename Element>
+std::string_view stringOf(Element element)
 {
-    const QString text = cell.isDouble() ? QString::number(cell.toDouble()) : textOutsideTags(cell.toString());
-    return text.trimmed().toStdString();
+    std::string_view text;
+    return element.get_string().get(text) ? std::string_view() : text;
 }
 
-// Captions are compared trimmed: the exchanges pad some of them.
-bool hasColumns(const QJsonObject& table, Market market)
+std::string cellText(simdjson::dom::element cell)
 {
-    QStringList captions;
-    for (const QJsonValue field : table.value(u"fields").toArray())
-        captions.append(field.toString().trimmed());
-    return std::ranges::all_of(columnsOf(market), [&](const Column& column) {
-        return captions.contains(QString::fromUtf8(column.caption));
-    });
+    return cell.is_string() ? textOutsideTags(stringOf(cell)) : simdjson::minify(cell);
 }
 
-QuoteTable quoteTableOf(const QJsonObject& table)
+std::vector<std::string> captionsOf(simdjson::dom::object table)
+{
+    std::vector<std::string> captions;
+    simdjson::dom::array fields;
+    if (!table["fields"].get_array().get(fields)) {
+        for (const simdjson::dom::element field : fields)
+            captions.emplace_back(trimmed(stringOf(field)));
+    }
+    return captions;
+}
+
+bool hasColumns(const std::vector<std::string>& captions, Market market)
+{
+    return std::ranges::all_of(columnsOf(market),
+                               [&](const Column& column) { return std::ranges::count(captions, column.caption) > 0; });
+}
+
+QuoteTable quoteTableOf(simdjson::dom::object table, std::vector<std::string> captions)
 {
     QuoteTable result;
-    result.title = table.value(u"title").toString().toStdString();
-    for (const QJsonValue field : table.value(u"fields").toArray())
-        result.fields.push_back(field.toString().trimmed().toStdString());
-    const QJsonArray data = table.value(u"data").toArray();
-    result.rows.reserve(static_cast<std::size_t>(data.size()));
-    for (const QJsonValue row : data) {
+    result.title = stringOf(table["title"]);
+    result.fields = std::move(captions);
+    simdjson::dom::array data;
+    if (table["data"].get_array().get(data))
+        return result;
+    result.rows.reserve(data.size());
+    for (const simdjson::dom::element row : data) {
         std::vector<std::string> cells;
-        for (const QJsonValue cell : row.toArray())
-            cells.push_back(cellText(cell));
+        simdjson::dom::array values;
+        if (!row.get_array().get(values)) {
+            cells.reserve(values.size());
+            for (const simdjson::dom::element cell : values)
+                cells.push_back(cellText(cell));
+        }
         result.rows.push_back(std::move(cells));
     }
     return result;
 }
 
-bool saysQuotesFollow(const QJsonObject& answer, Market market)
+bool saysQuotesFollow(simdjson::dom::object answer, Market market)
 {
-    const QString stat = answer.value(u"stat").toString();
+    const std::string_view stat = stringOf(answer["stat"]);
     if (market == Market::Twse)
-        return stat == u"OK";
-    const QJsonObject first = answer.value(u"tables").toArray().first().toObject();
-    return stat.compare(u"ok", Qt::CaseInsensitive) == 0 && first.value(u"totalCount").toInt(1) > 0;
+        return stat == "OK";
+    std::int64_t count = 0;
+    const bool counted = !answer["tables"].at(0)["totalCount"].get_int64().get(count);
+    return (stat == "ok" || stat == "OK") && (!counted || count > 0);
 }
 
 // "--" and "---" stand for no value: a security that did not trade has no
@@ -158,21 +182,26 @@ std::string twseMark(std::string_view text)
 
 DayAnswer readDayAnswer(Market market, std::string_view json)
 {
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::object answer;
+    if (parser.parse(simdjson::padded_string(json)).get_object().get(answer))
         throw AnswerError("回應不是 JSON 格式的行情資料");
-    const QJsonObject answer = document.object();
     DayAnswer day;
-    day.date = answer.value(u"date").toString().toStdString();
+    day.date = stringOf(answer["date"]);
     day.hasQuotes = saysQuotesFollow(answer, market);
     if (!day.hasQuotes)
         return day;
-    for (const QJsonValue table : answer.value(u"tables").toArray()) {
-        if (hasColumns(table.toObject(), market)) {
-            day.table = quoteTableOf(table.toObject());
-            return day;
+    simdjson::dom::array tables;
+    if (!answer["tables"].get_array().get(tables)) {
+        for (const simdjson::dom::element element : tables) {
+            simdjson::dom::object table;
+            if (element.get_object().get(table))
+                continue;
+            std::vector<std::string> captions = captionsOf(table);
+            if (hasColumns(captions, market)) {
+                day.table = quoteTableOf(table, std::move(captions));
+                return day;
+            }
         }
     }
     throw AnswerError("回應中沒有每日收盤行情表");

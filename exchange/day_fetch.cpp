@@ -89,7 +89,8 @@ void DayFetch::send(Market market)
             fail(QStringLiteral("%1回應 HTTP %2，沒有取得行情。").arg(where).arg(result.status));
             return;
         case FetchResult::Outcome::Blocked:
-            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where));
+            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where),
+                 DayQuotes::Outcome::Blocked);
             return;
         }
     });
@@ -129,10 +130,10 @@ void DayFetch::take(Market market, const QByteArray& body)
     finish(DayQuotes::Outcome::Quotes);
 }
 
-void DayFetch::fail(const QString& message)
+void DayFetch::fail(const QString& message, DayQuotes::Outcome outcome)
 {
     m_quotes.records.clear();
-    finish(DayQuotes::Outcome::Failed, message);
+    finish(outcome, message);
 }
 
 void DayFetch::finish(DayQuotes::Outcome outcome, const QString& message)

@@ -42,9 +42,9 @@ struct ShownTable {
 // What one date's collection came to. Nothing is in records unless every
 // answer asked for was read whole and every listed row converted.
 struct DayQuotes {
-    enum class Outcome { Quotes, NoQuotes, Failed };
+    enum class Outcome { Quotes, NoQuotes, Failed, Blocked };
     Outcome outcome = Outcome::Failed;
-    QString message;  // Failed: what went wrong; NoQuotes: who said so
+    QString message;  // Failed, Blocked: what went wrong; NoQuotes: who said so
     std::vector<quotes::QuoteRecord> records;  // TWSE rows in answer order, then TPEx rows
     std::vector<ShownTable> tables;
     QString answerText;  // the answers as received
@@ -73,7 +73,7 @@ private:
     void ask(Market market);
     void send(Market market);
     void take(Market market, const QByteArray& body);
-    void fail(const QString& message);
+    void fail(const QString& message, DayQuotes::Outcome outcome = DayQuotes::Outcome::Failed);
     void finish(DayQuotes::Outcome outcome, const QString& message = {});
 
     QNetworkAccessManager& m_network;
