@@ -1,4 +1,7 @@
-#include "app/window_options.h"
+#include "app/command_line.h"
+
+#include "grid/screen_text.h"
+#include "tables/date_text.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,9 +23,36 @@ QUrl siteUrl(const QCommandLineParser& parser, const QString& name)
     return url;
 }
 
+QDate collectDate(const QString& text, const tables::RegionalSettings& settings)
+{
+    if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
+        return iso;
+    const auto year = std::chrono::year(QDate::currentDate().year());
+    if (const auto date = tables::parseDate(grid::coreText(text), settings, year))
+        return QDate(static_cast<int>(date->year()), static_cast<int>(static_cast<unsigned>(date->month())),
+                     static_cast<int>(static_cast<unsigned>(date->day())));
+    throw CommandLineError("--collect: '" + text.toStdString() + "' is no date (yyyy-mm-dd or the short date format)");
+}
+
+std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const tables::RegionalSettings& settings)
+{
+    const QStringList dates = parser.positionalArguments();
+    if (!parser.isSet("collect")) {
+        if (!dates.isEmpty())
+            throw CommandLineError("unexpected '" + dates.front().toStdString() + "': dates go with --collect");
+        return std::nullopt;
+    }
+    if (dates.isEmpty() || dates.size() > 2)
+        throw CommandLineError("--collect takes FROM and, if not the same, TO");
+    CollectDates range{collectDate(dates.front(), settings), collectDate(dates.back(), settings)};
+    if (range.to < range.from)
+        throw CommandLineError("--collect: TO comes before FROM");
+    return range;
+}
+
 }  // namespace
 
-WindowOptions windowOptions(const QStringList& arguments)
+CommandLine readCommandLine(const QStringList& arguments, const tables::RegionalSettings& settings)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Collects the Taiwan Stock Exchange's daily closing quotes.");
@@ -34,7 +64,12 @@ WindowOptions windowOptions(const QStringList& arguments)
         {"tpex-url", "The over-the-counter market's site. Default https://www.tpex.org.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
         {"data-dir", "The folder of StockID and Trade (default: the executable's).", "DIR"},
+        {"collect", "Collects the dates FROM to TO (default FROM) from today's exchanges without a window, "
+                    "passing dates already collected and saving Trade after each date, for a daily job "
+                    "such as cron. Exits 0 when every date came in, was passed or had no trading, 1 when "
+                    "the range stopped, 2 for a command line it cannot follow."},
     });
+    parser.addPositionalArgument("FROM [TO]", "With --collect: the dates, as yyyy-mm-dd or in the short date format.");
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
     if (parser.isSet("help"))
@@ -61,5 +96,5 @@ WindowOptions windowOptions(const QStringList& arguments)
                                    parser.value("request-interval").toStdString() + "'");
         options.requestInterval = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
     }
-    return options;
+    return {options, collectDates(parser, settings)};
 }

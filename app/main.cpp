@@ -1,4 +1,6 @@
 // Project1: collects the Taiwan Stock Exchange's daily closing quotes.
+#include "app/collect_command.h"
+#include "app/command_line.h"
 #include "app/locale_settings.h"
 #include "app/unit1.h"
 
@@ -11,12 +13,12 @@
 #include <unistd.h>
 
 // The command line is read before any window system is needed, so that
-// --help and a mistyped option answer on a terminal without a display.
-std::optional<WindowOptions> commandLineOptions(int argc, char* argv[])
+// --help, a mistyped option and --collect work on a terminal without a display.
+std::optional<CommandLine> readCommandLine(int argc, char* argv[])
 {
     const QCoreApplication commandLine(argc, argv);
     try {
-        return windowOptions(QCoreApplication::arguments());
+        return readCommandLine(QCoreApplication::arguments(), regionalSettings(QLocale::system()));
     } catch (const CommandLineError& error) {
         std::cerr << QCoreApplication::applicationName().toStdString() << ": " << error.what() << "\n";
         return std::nullopt;
@@ -25,9 +27,13 @@ std::optional<WindowOptions> commandLineOptions(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    const std::optional<WindowOptions> options = commandLineOptions(argc, argv);
-    if (!options)
+    const std::optional<CommandLine> commandLine = readCommandLine(argc, argv);
+    if (!commandLine)
         return 2;
+    if (commandLine->collect) {
+        const QCoreApplication application(argc, argv);
+        return collectWithoutWindow(commandLine->options, *commandLine->collect, regionalSettings(QLocale::system()));
+    }
     // Qt WebEngine refuses its sandbox to the superuser; these machines run as root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -41,7 +47,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(name.left(1).toUpper() + name.mid(1).toLower());
     QCoreApplication::setOrganizationName("Project1");  // where the remembered choices live
 
-    TForm1 Form1(regionalSettings(QLocale::system()), *options);
+    TForm1 Form1(regionalSettings(QLocale::system()), commandLine->options);
     Form1.show();
     return application.exec();
 }

@@ -314,6 +314,7 @@ void TForm1::importToday(QDate date)
     showAnswers(*quotes);
     switch (quotes->outcome) {
     case exchange::DayQuotes::Outcome::Failed:
+    case exchange::DayQuotes::Outcome::Blocked:
         setStatusText(QString());
         throw tables::Error(grid::coreText(quotes->message));
     case exchange::DayQuotes::Outcome::NoQuotes:

@@ -2,13 +2,11 @@
 
 #include "exchange/day_fetch.h"
 
-#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 
 // The folder of the running executable, wherever it is started from.
 std::filesystem::path besideExecutable();
@@ -26,13 +24,3 @@ struct WindowOptions {
     std::chrono::milliseconds requestInterval{5000};
     std::optional<QuoteSource> source;  // wins over the remembered choice for this run
 };
-
-// A command line the program cannot follow; what() is for the terminal.
-class CommandLineError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The options of the command line (arguments[0] is the program). --help
-// prints the usage and ends the program.
-WindowOptions windowOptions(const QStringList& arguments);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/command_line.h"
+
+#include "tables/regional_settings.h"
+
+// Project1 --collect FROM [TO]: the range without a window, for a job run
+// after the close. The log goes to standard output, a stop's reason to
+// standard error; the result is the process's exit status.
+int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates,
+                         const tables::RegionalSettings& settings);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/window_options.h"
+
+#include "tables/regional_settings.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// The dates of --collect FROM [TO]: a range run without a window.
+struct CollectDates {
+    QDate from;
+    QDate to;
+};
+
+struct CommandLine {
+    WindowOptions options;
+    std::optional<CollectDates> collect;
+};
+
+// A command line the program cannot follow; what() is for the terminal.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command line (arguments[0] is the program); dates are read as
+// yyyy-mm-dd or in the short date format of settings. --help prints the
+// usage and ends the program.
+CommandLine readCommandLine(const QStringList& arguments, const tables::RegionalSettings& settings);

@@ -1,0 +1,160 @@
+#include "collect/range_run.h"
+
+#include "quotes/record_append.h"
+#include "tables/cp950.h"
+#include "tables/date_text.h"
+#include "tables/number_text.h"
+#include "tables/trade_file.h"
+#include "tables/trade_tables.h"
+
+#include <QTimer>
+
+#include <set>
+
+namespace collect {
+
+range::Day toDay(QDate date)
+{
+    return std::chrono::sys_days(std::chrono::year(date.year()) / date.month() / date.day());
+}
+
+QDate toQDate(range::Day day)
+{
+    const std::chrono::year_month_day date(day);
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+RangeRun::RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
+                   Tables tables, const tables::RegionalSettings& settings, Range range,
+                   quotes::ImportProgress& progress)
+    : m_network(network), m_limiter(limiter), m_sites(std::move(sites)), m_tables(tables), m_settings(settings),
+      m_range(range), m_progress(progress),
+      m_plan(toDay(range.from), toDay(range.to), range.skipCollected, [this](range::Day day) { return isCollected(day); })
+{
+}
+
+RangeRun::~RangeRun() = default;
+
+void RangeRun::start()
+{
+    m_running = true;
+    step();
+}
+
+void RangeRun::cancel()
+{
+    m_plan.cancel();
+    if (!m_fetch)  // waiting to retry: nothing is in flight
+        step();
+}
+
+void RangeRun::step()
+{
+    const range::RangePlan::Step next = m_plan.next();
+    emitNewLogLines();
+    switch (next.kind) {
+    case range::RangePlan::Step::Kind::Fetch:
+        fetch(next.date);
+        return;
+    case range::RangePlan::Step::Kind::Wait:
+        emit statusChanged(QStringLiteral("%1 秒後重試...").arg(next.wait.count()));
+        QTimer::singleShot(next.wait, this, [this] {
+            if (m_running)
+                step();
+        });
+        return;
+    case range::RangePlan::Step::Kind::Finished:
+    case range::RangePlan::Step::Kind::Stopped:
+        if (!std::exchange(m_running, false))
+            return;
+        const bool completed = next.kind == range::RangePlan::Step::Kind::Finished;
+        emit finished(completed, QString::fromStdString(next.message));
+        return;
+    }
+}
+
+void RangeRun::fetch(range::Day day)
+{
+    emit dateStarted(toQDate(day));
+    std::set<std::string> listed;
+    for (int row = 0; row < m_tables.stocks.recordCount(); ++row)
+        listed.insert(tables::fromCp950(m_tables.stocks.text(row, tables::StockField::StockId)));
+    const QString date = QString::fromStdString(tables::fromCp950(dateText(day)));
+    m_fetch = std::make_unique<exchange::DayFetch>(
+        m_network, m_limiter, exchange::DayFetch::Request{m_sites, toQDate(day), date, std::move(listed)},
+        [this](const QString& status) { emit statusChanged(status); },
+        // The fetch is done with once its answer is in; it goes on the next turn of the loop.
+        [this, day](exchange::DayQuotes quotes) {
+            QMetaObject::invokeMethod(this, [this, day, quotes = std::move(quotes)] {
+                m_fetch.reset();
+                take(day, quotes);
+            }, Qt::QueuedConnection);
+        });
+}
+
+void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
+{
+    using Outcome = exchange::DayQuotes::Outcome;
+    using Kind = range::DayResult::Kind;
+    switch (quotes.outcome) {
+    case Outcome::Quotes:
+        m_plan.fetched(imported(day, quotes));
+        break;
+    case Outcome::NoQuotes:
+        m_plan.fetched({Kind::NoTrading, {}});
+        break;
+    case Outcome::Failed:
+        m_plan.fetched({Kind::Failed, quotes.message.toStdString()});
+        break;
+    case Outcome::Blocked:
+        m_plan.fetched({Kind::Blocked, quotes.message.toStdString()});
+        break;
+    }
+    step();
+}
+
+// The date's records go in whole, then the file is saved with them: a save
+// that fails stops the range, since going on would collect what is not kept.
+range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
+{
+    const int added =
+        quotes::appendQuoteRecords(quotes.records, dateText(day), true, m_tables.trades, m_progress);
+    m_added += added;
+    if (m_range.saveEachDay) {
+        try {
+            tables::saveTradeFile(m_tables.trades, m_tables.tradeFile);
+        } catch (const std::exception& error) {
+            return {range::DayResult::Kind::Blocked, "存檔失敗：" + tables::fromCp950(error.what())};
+        }
+    }
+    const auto count = [&](int n) { return tables::formatNumber(n, "#,##0", m_settings); };
+    std::string text;
+    for (const exchange::ShownTable& shown : quotes.tables) {
+        text += text.empty() ? "" : "、";
+        text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
+                count(static_cast<int>(shown.table.rows.size())) + " 筆";
+    }
+    return {range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆"};
+}
+
+bool RangeRun::isCollected(range::Day day) const
+{
+    return !m_tables.trades.findAll(tables::TradeField::TradeDate, dateText(day)).empty();
+}
+
+std::string RangeRun::dateText(range::Day day) const
+{
+    return tables::formatDate(std::chrono::year_month_day(day), m_settings);
+}
+
+void RangeRun::emitNewLogLines()
+{
+    const auto& log = m_plan.log();
+    for (; m_logged < log.size(); ++m_logged) {
+        const range::LogLine& line = log[m_logged];
+        emit logged(QString::fromStdString(tables::fromCp950(dateText(line.date)) + " " + line.text));
+    }
+}
+
+}  // namespace collect

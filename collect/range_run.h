@@ -1,0 +1,86 @@
+#pragma once
+
+#include "exchange/day_fetch.h"
+#include "exchange/request_limiter.h"
+#include "quotes/quote_scan.h"
+#include "range/range_plan.h"
+
+#include "tables/regional_settings.h"
+#include "tables/table.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace collect {
+
+// A range of dates collected from today's exchanges, one date after the
+// other, each exactly as RUN imports it (duplicate check on), and the trade
+// file saved after each when asked: a kill loses at most the date in flight.
+class RangeRun : public QObject {
+    Q_OBJECT
+
+public:
+    struct Range {
+        QDate from;
+        QDate to;
+        bool skipCollected = true;
+        bool saveEachDay = true;
+    };
+    struct Tables {
+        tables::Table& trades;
+        const tables::Table& stocks;
+        std::filesystem::path tradeFile;
+    };
+
+    RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
+             Tables tables, const tables::RegionalSettings& settings, Range range, quotes::ImportProgress& progress);
+    ~RangeRun() override;
+
+    void start();
+    // Stops once the request in flight is done with; that date comes in whole or not at all.
+    void cancel();
+    bool isRunning() const { return m_running; }
+    const range::RangePlan& plan() const { return m_plan; }
+    int recordsAdded() const { return m_added; }
+
+signals:
+    void logged(const QString& line);
+    void dateStarted(QDate date);
+    void statusChanged(const QString& status);
+    // completed: every date imported, passed or without trading; otherwise message says why not.
+    void finished(bool completed, const QString& message);
+
+private:
+    void step();
+    void fetch(range::Day day);
+    void take(range::Day day, const exchange::DayQuotes& quotes);
+    range::DayResult imported(range::Day day, const exchange::DayQuotes& quotes);
+    bool isCollected(range::Day day) const;
+    std::string dateText(range::Day day) const;
+    void emitNewLogLines();
+
+    QNetworkAccessManager& m_network;
+    exchange::RequestLimiter& m_limiter;
+    exchange::ExchangeSites m_sites;
+    Tables m_tables;
+    const tables::RegionalSettings& m_settings;
+    Range m_range;
+    quotes::ImportProgress& m_progress;
+    range::RangePlan m_plan;
+    std::unique_ptr<exchange::DayFetch> m_fetch;
+    std::size_t m_logged = 0;
+    int m_added = 0;
+    bool m_running = false;
+};
+
+range::Day toDay(QDate date);
+QDate toQDate(range::Day day);
+
+}  // namespace collect
