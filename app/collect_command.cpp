@@ -50,6 +50,7 @@ int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates
             std::cerr << message.toStdString() << std::endl;
         QCoreApplication::exit(completed ? 0 : 1);
     });
-    run.start();
+    // Started from the loop, so that a range that ends at once still ends it.
+    QMetaObject::invokeMethod(&run, &collect::RangeRun::start, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

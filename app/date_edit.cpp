@@ -56,9 +56,14 @@ void DateEdit::commitText()
         setDate(std::nullopt);
         return;
     }
-    const auto date = tables::parseDate(grid::coreText(typed), m_settings,
-                                        std::chrono::year(QDate::currentDate().year()));
-    setDate(date ? std::optional(toQDate(*date)) : m_date);
+    const std::optional<QDate> date = readDate(grid::coreText(typed));
+    setDate(date ? date : m_date);  // text that is no date is refused
+}
+
+std::optional<QDate> DateEdit::readDate(std::string_view text) const
+{
+    const auto date = tables::parseDate(text, m_settings, std::chrono::year(QDate::currentDate().year()));
+    return date ? std::optional(toQDate(*date)) : std::nullopt;
 }
 
 void DateEdit::showCalendar()

@@ -23,6 +23,8 @@ public:
     // A date as the editor shows it: the short date format, code page 950.
     std::string dateText(QDate date) const;
     void setDate(std::optional<QDate> date);
+    // A text in the short date format (code page 950), as a date.
+    std::optional<QDate> readDate(std::string_view text) const;
     // Takes the typed text now, as leaving the field would.
     void commitText();
     void showCalendar();

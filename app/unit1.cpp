@@ -7,6 +7,7 @@
 #include "exchange/answer_page.h"
 #include "quotes/record_append.h"
 #include "exporters/writers.h"
+#include "grid/message_box.h"
 #include "grid/screen_text.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
@@ -129,6 +130,9 @@ void TForm1::createControls()
     SpeedButton4 = flatButton(ToolBar2, "開啟", glyphs::openFolder(), 60);
     SpeedButton5 = flatButton(ToolBar2, "存檔", glyphs::floppyDisk(), 60);
     SpeedButton2 = flatButton(ToolBar2, "匯出", glyphs::exportDisk(), 60);
+    rangeButton = flatButton(ToolBar2, "區間", QIcon(), 60);
+    rangeDialog = new RangeDialog(settings, m_options.requestInterval,
+                                  [this](const collect::RangeRun::Range& range) { return makeRangeRun(range); }, this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
 
     dxDBGrid1 = grid::makeQuoteGrid(dxMemData1, this);
@@ -208,6 +212,12 @@ void TForm1::connectCommands()
     connect(SpeedButton4, &QToolButton::clicked, this, command([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, command([this] { SpeedButton5Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, command([this] { SpeedButton2Click(); }));
+    connect(rangeButton, &QToolButton::clicked, this, command([this] { openRangeDialog(); }));
+    // While a range runs, the window is for looking: what would change the table waits.
+    connect(rangeDialog, &RangeDialog::runningChanged, this, [this](bool running) {
+        for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
+            button->setEnabled(!running);
+    });
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
@@ -223,6 +233,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!closeWhileRangeRuns()) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     QWidget::closeEvent(event);
 }
@@ -241,6 +255,54 @@ void TForm1::releaseHeldCommands()
         if (!m_closing)
             QTimer::singleShot(0, this, held);
     }
+}
+
+// Asks once; a range cancelled this way loses only the date in flight.
+bool TForm1::closeWhileRangeRuns()
+{
+    if (!rangeDialog->isRunning())
+        return true;
+    if (grid::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
+                               "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
+                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    rangeDialog->cancel();
+    return true;
+}
+
+void TForm1::openRangeDialog()
+{
+    if (!rangeDialog->isRunning()) {
+        const QDate latest = latestTradeDate();
+        const QDate today = QDate::currentDate();
+        rangeDialog->offer(latest.isValid() ? latest.addDays(1) : today.addDays(-30), today);
+    }
+    rangeDialog->show();
+    rangeDialog->raise();
+}
+
+std::unique_ptr<collect::RangeRun> TForm1::makeRangeRun(const collect::RangeRun::Range& range)
+{
+    quotes::ImportProgress& progress = *this;
+    return std::make_unique<collect::RangeRun>(*m_network, m_limiter, m_options.sites,
+                                               collect::RangeRun::Tables{dxMemData1, dxMemData2, dataFile("Trade")},
+                                               settings, range, progress);
+}
+
+// The latest trade date the table holds, by the dates its texts stand for.
+QDate TForm1::latestTradeDate() const
+{
+    QDate latest;
+    std::string_view previous;
+    for (int row = 0; row < dxMemData1.recordCount(); ++row) {
+        const std::string_view text = dxMemData1.text(row, dxMemData1TransDate);
+        if (text == previous)
+            continue;
+        previous = text;
+        if (const auto date = cxDateEdit2->readDate(text); date && (!latest.isValid() || *date > latest))
+            latest = *date;
+    }
+    return latest;
 }
 
 void TForm1::FormShow()

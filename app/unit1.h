@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/date_edit.h"
+#include "app/range_dialog.h"
 #include "app/save_dialog.h"
 #include "app/splitter_bar.h"
 #include "app/window_options.h"
@@ -27,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +100,8 @@ public:
     QToolButton* SpeedButton4;
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton2;
+    QToolButton* rangeButton;  // "區間": a range of dates
+    RangeDialog* rangeDialog;
     grid::DBGrid* dxDBGrid1;
     grid::GridModel* DataSource1;
     QProgressBar* ProgressBar1;
@@ -125,6 +129,10 @@ private:
     std::filesystem::path dataFile(const char* name) const;
     std::set<std::string> listedCodes() const;
     void showAnswers(const exchange::DayQuotes& quotes);
+    void openRangeDialog();
+    std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
+    QDate latestTradeDate() const;
+    bool closeWhileRangeRuns();
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 
     std::string tradeDateText() override;

@@ -2,6 +2,7 @@
 #include "grid/message_box.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/thread_locale.h"
+#include "app/range_dialog.h"
 #include "app/unit1.h"
 
 #include "tables/cp950.h"
@@ -12,6 +13,10 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -661,6 +666,77 @@ TEST_F(TodayTest, TheSourceIsRememberedAndTheCommandLineWinsForOneRun)
     EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "舊版網頁") << "an override is not remembered";
     QSettings().remove("source");
     EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "證交所") << "the default";
+}
+
+// The TWSE answer of the fixture, as if given for another date.
+QByteArray twseAnswerFor(QDate date)
+{
+    return fixture("twse_20230130.json").replace("20230130", date.toString(u"yyyyMMdd").toUtf8());
+}
+
+QString twsePathFor(QDate date)
+{
+    return "/rwd/zh/afterTrading/MI_INDEX?date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json";
+}
+
+TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
+{
+    writeStockList({"2330", "1101"});
+    const QByteArray json = "application/json;charset=UTF-8";
+    for (const QDate date : {QDate(2023, 1, 27), QDate(2023, 1, 30), QDate(2023, 2, 1)})
+        server.serve(twsePathFor(date), twseAnswerFor(date), json);
+    server.serve(twsePathFor(QDate(2023, 1, 31)), fixture("twse_no_trading.json"), json);
+
+    auto form = shownWindow(QuoteSource::Today);
+    form->rangeButton->click();
+    RangeDialog& dialog = *form->rangeDialog;
+    ASSERT_TRUE(dialog.isVisible());
+    dialog.offer(QDate(2023, 1, 27), QDate(2023, 2, 1));
+    EXPECT_EQ(dialog.estimate->text(), "4 個平日，每次要求間隔 0 秒，預計約需 0 秒");
+    dialog.startButton->click();
+    EXPECT_FALSE(form->SpeedButton1->isEnabled()) << "RUN waits while a range runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+
+    QStringList log;
+    for (int line = 0; line < dialog.log->count(); ++line)
+        log.append(dialog.log->item(line)->text());
+    EXPECT_EQ(log, (QStringList{"2023/1/27 上市 7 筆，加入 2 筆", "2023/1/28 週末，不交易", "2023/1/29 週末，不交易",
+                                "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆"}));
+    EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/27", "1101 2023/1/27", "2330 2023/1/30", "1101 2023/1/30",
+                                          "2330 2023/2/1", "1101 2023/2/1"));
+    EXPECT_EQ(dialog.progress->value(), dialog.progress->maximum());
+    EXPECT_EQ(dialog.recordsAdded->text(), "已加入 6 筆");
+    const std::string saved = readFile(besideExecutable("Trade").toStdString());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 6);
+
+    dialog.offer(QDate(2023, 1, 27), QDate(2023, 2, 1));
+    dialog.startButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
+    EXPECT_EQ(form->dxMemData1.recordCount(), 6) << "collected dates are passed";
+    EXPECT_EQ(server.requestCount(twsePathFor(QDate(2023, 1, 30))), 1);
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+}
+
+TEST_F(WindowTest, ClosingTheWindowDuringARangeAsksOnceThenCancels)
+{
+    writeStockList({"2330"});
+    const QDate date(2023, 1, 30);
+    server.serve(twsePathFor(date), twseAnswerFor(date), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    form->rangeButton->click();
+    form->rangeDialog->offer(date, date);
+    bool closedWhileRunning = false;
+    server.whenRequested(twsePathFor(date), [&] {
+        MessageBox::answerWith(QMessageBox::Cancel);
+        EXPECT_FALSE(form->close()) << "the user said no";
+        MessageBox::answerWith(QMessageBox::Ok);
+        closedWhileRunning = form->close();
+    });
+    form->rangeDialog->startButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->rangeDialog->isRunning(); }));
+    EXPECT_TRUE(closedWhileRunning);
+    EXPECT_EQ(MessageBox::takeShown().size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "app/range_dialog.h"
+
+#include "app/date_edit.h"
+
+#include "grid/screen_text.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RangeDialog::RangeDialog(const tables::RegionalSettings& settings, std::chrono::milliseconds requestInterval,
+                         RunMaker makeRun, QWidget* parent)
+    : QDialog(parent),
+      fromEdit(new DateEdit(settings, this)),
+      toEdit(new DateEdit(settings, this)),
+      skipCollected(new QCheckBox("略過已有的日期", this)),
+      saveEachDay(new QCheckBox("每完成一日即存檔", this)),
+      estimate(new QLabel(this)),
+      startButton(new QPushButton("開始", this)),
+      cancelButton(new QPushButton("取消", this)),
+      progress(new QProgressBar(this)),
+      dateInFlight(new QLabel(this)),
+      recordsAdded(new QLabel(this)),
+      timeLeft(new QLabel(this)),
+      log(new QListWidget(this)),
+      m_interval(requestInterval),
+      m_makeRun(std::move(makeRun))
+{
+    setWindowTitle("區間匯入");
+    skipCollected->setChecked(true);
+    saveEachDay->setChecked(true);
+    cancelButton->setEnabled(false);
+    layOut();
+    for (DateEdit* edit : {fromEdit, toEdit})
+        connect(edit, &QLineEdit::editingFinished, this, &RangeDialog::showEstimate);
+    connect(startButton, &QPushButton::clicked, this, &RangeDialog::start);
+    connect(cancelButton, &QPushButton::clicked, this, &RangeDialog::cancel);
+}
+
+RangeDialog::~RangeDialog() = default;
+
+void RangeDialog::layOut()
+{
+    auto* form = new QFormLayout;
+    form->addRow("起始日期", fromEdit);
+    form->addRow("結束日期", toEdit);
+    form->addRow("資料來源", new QLabel("證交所（上市，及清單中的上櫃證券）", this));
+    form->addRow(skipCollected);
+    form->addRow(saveEachDay);
+    form->addRow(estimate);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(startButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    for (QWidget* widget : std::initializer_list<QWidget*>{progress, dateInFlight, recordsAdded, timeLeft, log})
+        layout->addWidget(widget);
+    resize(460, 480);
+}
+
+void RangeDialog::offer(QDate from, QDate to)
+{
+    fromEdit->setDate(from);
+    toEdit->setDate(to);
+    showEstimate();
+}
+
+bool RangeDialog::isRunning() const
+{
+    return m_run && m_run->isRunning();
+}
+
+QString RangeDialog::duration(int weekdays) const
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_interval * weekdays).count();
+    return seconds < 60 ? QStringLiteral("%1 秒").arg(seconds) : QStringLiteral("%1 分鐘").arg((seconds + 59) / 60);
+}
+
+// Each trading day takes one request at least, spaced by the interval.
+void RangeDialog::showEstimate()
+{
+    fromEdit->commitText();
+    toEdit->commitText();
+    const auto from = fromEdit->date();
+    const auto to = toEdit->date();
+    if (!from || !to || *to < *from) {
+        estimate->setText("請填入起始與結束日期");
+        return;
+    }
+    const range::RangePlan plan(collect::toDay(*from), collect::toDay(*to), false, [](range::Day) { return false; });
+    estimate->setText(QStringLiteral("%1 個平日，每次要求間隔 %2 秒，預計約需 %3")
+                          .arg(plan.weekdaysLeft())
+                          .arg(std::chrono::duration<double>(m_interval).count())
+                          .arg(duration(plan.weekdaysLeft())));
+}
+
+void RangeDialog::start()
+{
+    showEstimate();
+    const auto from = fromEdit->date();
+    const auto to = toEdit->date();
+    if (isRunning() || !from || !to || *to < *from)
+        return;
+    log->clear();
+    m_run = m_makeRun({*from, *to, skipCollected->isChecked(), saveEachDay->isChecked()});
+    connect(m_run.get(), &collect::RangeRun::logged, this, [this](const QString& line) {
+        log->addItem(line);
+        log->scrollToBottom();
+        showProgress();
+    });
+    connect(m_run.get(), &collect::RangeRun::dateStarted, this, [this](QDate date) {
+        dateInFlight->setText("正在取得：" + grid::screenText(fromEdit->dateText(date)));
+    });
+    connect(m_run.get(), &collect::RangeRun::finished, this, &RangeDialog::finish);
+    startButton->setEnabled(false);
+    cancelButton->setEnabled(true);
+    emit runningChanged(true);
+    m_run->start();
+}
+
+void RangeDialog::cancel()
+{
+    if (isRunning())
+        m_run->cancel();
+}
+
+void RangeDialog::showProgress()
+{
+    const range::RangePlan& plan = m_run->plan();
+    progress->setRange(0, std::max(plan.dateCount(), 1));
+    progress->setValue(plan.datesDone());
+    recordsAdded->setText(QStringLiteral("已加入 %1 筆").arg(m_run->recordsAdded()));
+    timeLeft->setText("剩餘時間約 " + duration(plan.weekdaysLeft()));
+}
+
+void RangeDialog::finish(bool completed, const QString& message)
+{
+    showProgress();
+    dateInFlight->setText(completed ? QStringLiteral("完成") : "停止：" + message);
+    startButton->setEnabled(true);
+    cancelButton->setEnabled(false);
+    emit runningChanged(false);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "collect/range_run.h"
+
+#include "tables/regional_settings.h"
+
+#include <QDialog>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class DateEdit;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// The "區間" dialog: a range of dates to collect, its progress and its log.
+// It shows a range run; the window makes the run, since the run works on
+// the window's tables.
+class RangeDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using RunMaker = std::function<std::unique_ptr<collect::RangeRun>(const collect::RangeRun::Range&)>;
+
+    RangeDialog(const tables::RegionalSettings& settings, std::chrono::milliseconds requestInterval, RunMaker makeRun,
+                QWidget* parent);
+    ~RangeDialog() override;
+
+    // Offers from..to, as the dialog opens.
+    void offer(QDate from, QDate to);
+    bool isRunning() const;
+    void start();
+    void cancel();
+
+    DateEdit* fromEdit;
+    DateEdit* toEdit;
+    QCheckBox* skipCollected;
+    QCheckBox* saveEachDay;
+    QLabel* estimate;
+    QPushButton* startButton;
+    QPushButton* cancelButton;
+    QProgressBar* progress;
+    QLabel* dateInFlight;
+    QLabel* recordsAdded;
+    QLabel* timeLeft;
+    QListWidget* log;
+
+signals:
+    void runningChanged(bool running);
+
+private:
+    void layOut();
+    void showEstimate();
+    void showProgress();
+    void finish(bool completed, const QString& message);
+    QString duration(int weekdays) const;
+
+    std::chrono::milliseconds m_interval;
+    RunMaker m_makeRun;
+    std::unique_ptr<collect::RangeRun> m_run;
+};
