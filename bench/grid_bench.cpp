@@ -4,7 +4,9 @@
 #include "bench/trade_data.h"
 
 #include "grid/quote_grid.h"
+#include "quotes/record_append.h"
 #include "tables/trade_tables.h"
+#include "tests/support/quiet_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -57,6 +59,33 @@ void readyAfterResume(benchmark::State& state)
     state.counters["grid_bytes_per_record"] = f.gridBytesPerRecord;
 }
 
+// A range import's step: one date of 1,400 records appended and shown.
+void appendOneDate(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<quotes::QuoteRecord> day(1400);
+    for (std::size_t i = 0; i < day.size(); ++i) {
+        day[i].stockId = std::to_string(10000 + i);
+        day[i].numbers[tables::TradeField::ClosingPrice] = 100.5;
+    }
+    QuietWindow window;
+    const int collected = f.trades.recordCount();
+    for (auto _ : state) {
+        quotes::appendQuoteRecords(day, "2026/12/11", true, f.trades, window);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        {
+            const tables::NotificationPause pause(f.trades);
+            while (f.trades.recordCount() > collected) {
+                f.trades.setCurrentRecord(f.trades.recordCount() - 1);
+                f.trades.deleteRecord();
+            }
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 void headerClickSort(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -71,6 +100,7 @@ void headerClickSort(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(readyAfterResume)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(appendOneDate)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(headerClickSort)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char* argv[])

@@ -3,6 +3,7 @@
 #include "grid/screen_text.h"
 
 #include "tables/cp950.h"
+#include "tables/date_text.h"
 #include "tables/errors.h"
 #include "tables/number_text.h"
 
@@ -10,16 +11,54 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace grid {
-// Orders table rows by one field: texts by their bytes, numbers by value,
-// empty fields first.
+namespace {
+
+// Texts that read as dates in the short date format stand in the order of
+// those dates ("2008/1/9" before "2008/1/10"), before the others in byte order.
+std::vector<int> dateOrderedRanks(const tables::Table& table, int field, std::vector<int> ranks)
+{
+    const int distinct = ranks.empty() ? 0 : *std::ranges::max_element(ranks) + 1;
+    std::vector<std::string_view> texts(static_cast<std::size_t>(distinct));
+    for (int row = static_cast<int>(ranks.size()) - 1; row >= 0; --row)
+        texts[ranks[row]] = table.text(row, field);
+    const auto thisYear = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year();
+    struct Place {
+        bool isDate;
+        std::chrono::sys_days date;
+        int rank;
+    };
+    std::vector<Place> places;
+    for (int rank = 0; rank < distinct; ++rank) {
+        const auto date = tables::parseDate(texts[rank], table.settings(), thisYear);
+        places.push_back({date.has_value(), date ? std::chrono::sys_days(*date) : std::chrono::sys_days(), rank});
+    }
+    std::ranges::sort(places, [](const Place& a, const Place& b) {
+        return std::tuple(!a.isDate, a.date, a.rank) < std::tuple(!b.isDate, b.date, b.rank);
+    });
+    std::vector<int> orderOf(static_cast<std::size_t>(distinct));
+    for (int order = 0; order < distinct; ++order)
+        orderOf[places[order].rank] = order;
+    for (int& rank : ranks)
+        rank = orderOf[rank];
+    return ranks;
+}
+
+}  // namespace
+
+// Orders table rows by one field: texts by their bytes (or as dates), numbers
+// by value, empty fields first.
 class RecordKey {
 public:
-    RecordKey(const tables::Table& table, int field) : m_table(table), m_field(field)
+    RecordKey(const tables::Table& table, int field, bool textsAsDates = false) : m_table(table), m_field(field)
     {
-        if (table.field(field).kind == tables::FieldKind::Text)
-            m_ranks = table.textRanks(field);
+        if (table.field(field).kind != tables::FieldKind::Text)
+            return;
+        m_ranks = table.textRanks(field);
+        if (textsAsDates)
+            m_ranks = dateOrderedRanks(table, field, std::move(m_ranks));
     }
 
     bool less(int a, int b) const
@@ -91,6 +130,14 @@ void GridModel::setGroupFields(std::vector<int> fields)
     endResetModel();
 }
 
+void GridModel::setDateTextFields(std::set<int> fields)
+{
+    beginResetModel();
+    m_dateTextFields = std::move(fields);
+    rebuild();
+    endResetModel();
+}
+
 void GridModel::sort(int column, Qt::SortOrder order)
 {
     beginResetModel();
@@ -124,7 +171,7 @@ void GridModel::buildGroups(std::size_t level, int begin, int end, int parent)
         return;
     }
     const int field = m_groupFields[level];
-    const RecordKey key(m_table, field);
+    const RecordKey key(m_table, field, m_dateTextFields.contains(field));
     std::stable_sort(m_order.begin() + begin, m_order.begin() + end, [&](int a, int b) { return key.less(a, b); });
     for (int first = begin; first < end;) {
         int last = first + 1;

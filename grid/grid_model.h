@@ -47,6 +47,9 @@ public:
     const std::vector<int>& groupFields() const { return m_groupFields; }
     void setGroupFields(std::vector<int> fields);
     QString fieldCaption(int field) const;
+    // Text fields holding dates in the short date format: their groups stand
+    // in the order of the dates, not of the texts.
+    void setDateTextFields(std::set<int> fields);
 
     // Records within each group by a column; -1 keeps the table order.
     int sortColumn() const { return m_sortColumn; }
@@ -134,6 +137,7 @@ private:
     std::vector<VisibleGroup> m_visible;
     int m_rowCount = 0;
     int m_newRecordRow = -1;
+    std::set<int> m_dateTextFields;
     std::set<std::string> m_collapsed;  // groups the user closed, by their values
 
     std::unique_ptr<RecordKey> m_sortKey;  // while the rows are built

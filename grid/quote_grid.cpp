@@ -27,6 +27,7 @@ DBGrid* makeQuoteGrid(tables::Table& trades, QWidget* parent)
     };
     auto* grid = new DBGrid(trades, std::move(columns), {"收盤行情", "價格(單位:新台幣元)", "最後揭示", "本益比"},
                             {TradeField::TradeDate}, parent);
+    grid->model()->setDateTextFields({TradeField::TradeDate});
     QFont font("Arial");
     font.setPixelSize(12);
     grid->setFont(font);

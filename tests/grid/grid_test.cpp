@@ -71,10 +71,12 @@ protected:
     QAbstractItemModelTester tester{model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
-TEST_F(GridTest, GroupsByDateTextWithRecordsInTableOrder)
+TEST_F(GridTest, GroupsByTheDatesTheTextsStandForWithRecordsInTableOrder)
 {
-    add({{"2008/1/9", "2330", 1}, {"2008/1/10", "2317", 2}, {"2008/1/9", "1101", 3}});
-    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/10 ", "2317 2", "交易日期 : 2008/1/9 ", "2330 1", "1101 3"));
+    add({{"2008/1/9", "2330", 1}, {"2008/1/10", "2317", 2}, {"2008/1/9", "1101", 3}, {"2007/12/31", "2881", 4},
+         {"not a date", "2002", 5}});
+    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2007/12/31 ", "2881 4", "交易日期 : 2008/1/9 ", "2330 1", "1101 3",
+                                    "交易日期 : 2008/1/10 ", "2317 2", "交易日期 : not a date ", "2002 5"));
     EXPECT_EQ(grid->groupPanel()->buttonCaptions(), QStringList{"交易日期"});
 }
 
@@ -117,11 +119,11 @@ TEST_F(GridTest, AnEditItsFieldCannotTakeIsRefusedAndChangesNothing)
 
 TEST_F(GridTest, AHeaderClickSortsWithinEachGroup)
 {
-    add({{"2008/1/9", "2330", 1}, {"2008/1/9", "1101", 3}, {"2008/1/10", "2317", 2}, {"2008/1/9", "2881", 2}});
+    add({{"2008/1/9", "2330", 1}, {"2008/1/9", "1101", 3}, {"2008/1/8", "2317", 2}, {"2008/1/9", "2881", 2}});
     grid->view()->horizontalHeader()->sectionClicked(2);
-    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/10 ", "2317 2", "交易日期 : 2008/1/9 ", "2330 1", "2881 2", "1101 3"));
+    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/8 ", "2317 2", "交易日期 : 2008/1/9 ", "2330 1", "2881 2", "1101 3"));
     grid->view()->horizontalHeader()->sectionClicked(2);
-    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/10 ", "2317 2", "交易日期 : 2008/1/9 ", "1101 3", "2881 2", "2330 1"));
+    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/8 ", "2317 2", "交易日期 : 2008/1/9 ", "1101 3", "2881 2", "2330 1"));
 }
 
 TEST_F(GridTest, ThePanelNestsAndDropsGroupings)
@@ -142,9 +144,9 @@ TEST_F(GridTest, ThePanelNestsAndDropsGroupings)
 
 TEST_F(GridTest, CollapsedGroupsHideTheirRowsButExportThem)
 {
-    add({{"2008/1/9", "2330", 1}, {"2008/1/10", "2317", 2}});
+    add({{"2008/1/9", "2330", 1}, {"2008/1/8", "2317", 2}});
     model->setExpanded(0, false);
-    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/10 ", "交易日期 : 2008/1/9 ", "2330 1"));
+    EXPECT_THAT(rows(), ElementsAre("交易日期 : 2008/1/8 ", "交易日期 : 2008/1/9 ", "2330 1"));
     const auto exported = model->exportRows();
     ASSERT_EQ(exported->rowCount(), 4u);
     EXPECT_EQ(exported->cellText(1, 0), "2317");

@@ -1,0 +1,53 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandLine read(QStringList arguments)
+{
+    return readCommandLine(QStringList{"Project1"} + arguments, tables::RegionalSettings{});
+}
+
+TEST(CommandLine, NamesTheSitesTheSourceAndTheSpacing)
+{
+    const CommandLine none = read({});
+    EXPECT_EQ(none.options.legacySite, QUrl("http://www.twse.com.tw"));
+    EXPECT_EQ(none.options.sites.twse, QUrl("https://www.twse.com.tw"));
+    EXPECT_EQ(none.options.sites.tpex, QUrl("https://www.tpex.org.tw"));
+    EXPECT_EQ(none.options.requestInterval, std::chrono::seconds(5));
+    EXPECT_FALSE(none.options.source);
+    EXPECT_FALSE(none.collect);
+
+    const CommandLine given = read({"--source=legacy", "--twse-url=http://127.0.0.1:8080", "--tpex-url=https://mirror.example",
+                                    "--request-interval=2.5", "--data-dir=/srv/quotes"});
+    EXPECT_EQ(given.options.source, QuoteSource::Legacy);
+    EXPECT_EQ(given.options.legacySite, QUrl("http://127.0.0.1:8080")) << "the old page follows the stock exchange";
+    EXPECT_EQ(given.options.sites.twse, QUrl("http://127.0.0.1:8080"));
+    EXPECT_EQ(given.options.sites.tpex, QUrl("https://mirror.example"));
+    EXPECT_EQ(given.options.requestInterval, std::chrono::milliseconds(2500));
+    EXPECT_EQ(given.options.dataDir, "/srv/quotes");
+}
+
+TEST(CommandLine, CollectTakesDatesInEitherForm)
+{
+    const CommandLine one = read({"--collect", "2023-01-30"});
+    ASSERT_TRUE(one.collect);
+    EXPECT_EQ(one.collect->from, QDate(2023, 1, 30));
+    EXPECT_EQ(one.collect->to, QDate(2023, 1, 30));
+    const CommandLine two = read({"--collect", "2023/1/2", "2023-01-31"});
+    EXPECT_EQ(two.collect->from, QDate(2023, 1, 2));
+    EXPECT_EQ(two.collect->to, QDate(2023, 1, 31));
+}
+
+TEST(CommandLine, RefusesWhatItCannotFollow)
+{
+    for (const QStringList& arguments :
+         {QStringList{"--source=web"}, QStringList{"--twse-url=ftp://x"}, QStringList{"--request-interval=-1"},
+          QStringList{"--request-interval=soon"}, QStringList{"--no-such-option"}, QStringList{"2023-01-30"},
+          QStringList{"--collect"}, QStringList{"--collect", "2023-02-30"}}) {
+        EXPECT_THROW(read(arguments), CommandLineError) << arguments.join(' ').toStdString();
+    }
+}
+
+}  // namespace
