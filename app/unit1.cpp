@@ -123,6 +123,8 @@ void TForm1::createControls()
     (new QVBoxLayout(cxTabSheet2))->addWidget(Memo1);
     cxTabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
     cxPageControl1->addTab(cxTabSheet2, "檢視原始檔");
+    priceChart = new chart::PriceChart;
+    cxPageControl1->addTab(priceChart, "走勢圖");
 
     cxSplitter1 = new SplitterBar(cxPageControl1, this);
 
@@ -218,6 +220,11 @@ void TForm1::connectCommands()
         for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
             button->setEnabled(!running);
     });
+    // The chart follows the grid's current row and the table's changes, when in sight.
+    connect(dxDBGrid1->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &TForm1::refreshChart);
+    connect(DataSource1, &QAbstractItemModel::modelReset, this, &TForm1::refreshChart);
+    connect(DataSource1, &QAbstractItemModel::dataChanged, this, &TForm1::refreshChart);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::refreshChart);
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
@@ -268,6 +275,18 @@ bool TForm1::closeWhileRangeRuns()
         return false;
     rangeDialog->cancel();
     return true;
+}
+
+void TForm1::refreshChart()
+{
+    if (cxPageControl1->currentWidget() != priceChart)
+        return;
+    const int record = dxMemData1.currentRecord();
+    const std::string_view code = record >= 0 ? dxMemData1.text(record, dxMemData1StockID) : std::string_view();
+    if (code.empty())
+        priceChart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
+    else
+        priceChart->showSeries(chart::daySeries(dxMemData1, code));
 }
 
 void TForm1::openRangeDialog()

@@ -6,6 +6,8 @@
 #include "app/splitter_bar.h"
 #include "app/window_options.h"
 
+#include "chart/price_chart.h"
+
 #include "quotes/quote_scan.h"
 #include "grid/grid_view.h"
 #include "grid/quote_grid.h"
@@ -94,6 +96,7 @@ public:
     QWebEngineView* WebBrowser1;
     QWidget* cxTabSheet2;
     QPlainTextEdit* Memo1;
+    chart::PriceChart* priceChart;  // the third tab, "走勢圖": the grid's current security
     SplitterBar* cxSplitter1;
     QFrame* CoolBar2;
     QWidget* ToolBar2;
@@ -130,6 +133,7 @@ private:
     std::set<std::string> listedCodes() const;
     void showAnswers(const exchange::DayQuotes& quotes);
     void openRangeDialog();
+    void refreshChart();
     std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
     QDate latestTradeDate() const;
     bool closeWhileRangeRuns();

@@ -9,7 +9,10 @@
 #include "tables/trade_tables.h"
 #include "tests/support/temp_dir.h"
 
+#include <QCandlestickSeries>
+#include <QCandlestickSet>
 #include <QDir>
+#include <QLineSeries>
 #include <QSettings>
 #include <QTcpServer>
 #include <QFile>
@@ -737,6 +740,36 @@ TEST_F(WindowTest, ClosingTheWindowDuringARangeAsksOnceThenCancels)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->rangeDialog->isRunning(); }));
     EXPECT_TRUE(closedWhileRunning);
     EXPECT_EQ(MessageBox::takeShown().size(), 2u);
+}
+
+TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)
+{
+    writeStockList({"2330", "1101"});
+    for (const QDate date : {QDate(2023, 1, 31), QDate(2023, 1, 30)})
+        server.serve(twsePathFor(date), twseAnswerFor(date), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    run(*form, QDate(2023, 1, 31));
+    run(*form, QDate(2023, 1, 30));
+    form->cxPageControl1->setCurrentWidget(form->priceChart);
+    EXPECT_EQ(form->cxPageControl1->tabText(2), "走勢圖");
+
+    const int row = form->DataSource1->rowOfRecord(1);  // 1101 of 2023/1/31
+    form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(row, 0));
+    const chart::PriceChart& drawn = *form->priceChart;
+    EXPECT_EQ(drawn.title(), "1101 台泥");
+    ASSERT_EQ(drawn.candles()->count(), 2);
+    EXPECT_LT(drawn.candles()->sets()[0]->timestamp(), drawn.candles()->sets()[1]->timestamp()) << "by date, not by import";
+    EXPECT_EQ(drawn.candles()->sets()[0]->close(), 38.9);
+    ASSERT_EQ(drawn.closeLines().size(), 1u);
+    EXPECT_EQ(drawn.closeLines()[0]->count(), 2);
+    EXPECT_EQ(drawn.volumes()->count(), 2);
+
+    form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(form->DataSource1->rowOfRecord(0), 0));
+    EXPECT_EQ(drawn.title(), "2330 台積電") << "moving to another security redraws";
+
+    const TempDir dir;
+    form->priceChart->savePng(dir.path("chart.png"));
+    EXPECT_EQ(readFile(dir.path("chart.png")).substr(1, 3), "PNG");
 }
 
 }  // namespace

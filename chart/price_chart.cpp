@@ -1,0 +1,251 @@
+#include "chart/price_chart.h"
+
+#include "grid/screen_text.h"
+#include "tables/atomic_file.h"
+#include "tables/trade_tables.h"
+
+#include <QBuffer>
+#include <QCandlestickSeries>
+#include <QCandlestickSet>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace chart {
+namespace {
+
+const QColor rise(255, 0, 0);
+const QColor fall(0, 128, 0);
+
+qreal timestampOf(std::chrono::sys_days day)
+{
+    const std::chrono::year_month_day date(day);
+    const QDate qdate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                      static_cast<int>(static_cast<unsigned>(date.day())));
+    return static_cast<qreal>(QDateTime(qdate, QTime(12, 0)).toMSecsSinceEpoch());
+}
+
+QString number(const std::optional<double>& value, int decimals = 2)
+{
+    return value ? QString::number(*value, 'f', decimals) : QStringLiteral("—");
+}
+
+// The wheel zooms the dates around the mouse, dragging pans them, a double
+// click shows them all; prices follow what is in sight.
+class DateZoomView : public QChartView {
+public:
+    DateZoomView(QChart* chart, std::function<void()> showAll, QWidget* parent)
+        : QChartView(chart, parent), m_showAll(std::move(showAll))
+    {
+        setRenderHint(QPainter::Antialiasing);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const qreal factor = event->angleDelta().y() > 0 ? 0.8 : 1.25;
+        const QRectF area = chart()->plotArea();
+        const qreal x = event->position().x();
+        QRectF zoomed(area.left() + (x - area.left()) * (1 - factor), area.top(), area.width() * factor, area.height());
+        chart()->zoomIn(zoomed);
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent* event) override { m_last = event->position().x(); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return QChartView::mouseMoveEvent(event);
+        chart()->scroll(m_last - event->position().x(), 0);
+        m_last = event->position().x();
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { m_showAll(); }
+
+private:
+    std::function<void()> m_showAll;
+    qreal m_last = 0;
+};
+
+QDateTimeAxis* dateAxis(QChart* chart)
+{
+    auto* axis = new QDateTimeAxis;
+    axis->setFormat("yyyy/M/d");
+    chart->addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
+}  // namespace
+
+PriceChart::PriceChart(QWidget* parent)
+    : QWidget(parent), m_subtitle(new QLabel(this)), m_price(new QChart), m_volume(new QChart),
+      m_priceDates(dateAxis(m_price)), m_volumeDates(dateAxis(m_volume))
+{
+    const auto showAll = [this] { showFullRange(); };
+    m_priceView = new DateZoomView(m_price, showAll, this);
+    m_volumeView = new DateZoomView(m_volume, showAll, this);
+    m_price->legend()->hide();
+    m_volume->legend()->hide();
+    m_volume->setTitle("成交張數");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_subtitle);
+    layout->addWidget(m_priceView, 3);
+    layout->addWidget(m_volumeView, 1);
+    // The volume shows the days the prices show.
+    connect(m_priceDates, &QDateTimeAxis::rangeChanged, m_volumeDates, &QDateTimeAxis::setRange);
+    connect(m_volumeDates, &QDateTimeAxis::rangeChanged, m_priceDates, &QDateTimeAxis::setRange);
+    showNothing("請在表格中選一列，以畫出該證券的走勢。");
+}
+
+QString PriceChart::title() const
+{
+    return m_price->title();
+}
+
+QString PriceChart::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void PriceChart::clear()
+{
+    for (QChart* chart : {m_price, m_volume}) {
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
+            chart->removeAxis(axis);
+            delete axis;
+        }
+        chart->removeAllSeries();
+    }
+    m_candles = nullptr;
+    m_volumes = nullptr;
+    m_closeLines.clear();
+}
+
+void PriceChart::showNothing(const QString& why)
+{
+    clear();
+    m_series = {};
+    m_price->setTitle(why);
+    m_subtitle->clear();
+}
+
+void PriceChart::showSeries(DaySeries series)
+{
+    clear();
+    m_series = std::move(series);
+    m_price->setTitle(grid::screenText(m_series.code) + " " + grid::screenText(m_series.name));
+    QStringList notes;
+    if (m_series.unreadableDates > 0)
+        notes << QStringLiteral("%1 筆的交易日期無法辨識，未畫出").arg(m_series.unreadableDates);
+    if (m_series.duplicateDates > 0)
+        notes << QStringLiteral("%1 筆重複的日期只畫較後匯入的一筆").arg(m_series.duplicateDates);
+    m_subtitle->setText(notes.join(QStringLiteral("；")));
+
+    m_candles = new QCandlestickSeries;
+    m_candles->setIncreasingColor(rise);
+    m_candles->setDecreasingColor(fall);
+    m_volumes = new QCandlestickSeries;
+    m_volumes->setIncreasingColor(QColor(110, 110, 160));
+    QLineSeries* line = nullptr;
+    for (const Day& day : m_series.days) {
+        const qreal at = timestampOf(day.date);
+        if (day.open && day.high && day.low && day.close)
+            m_candles->append(new QCandlestickSet(*day.open, *day.high, *day.low, *day.close, at));
+        if (day.volume)
+            m_volumes->append(new QCandlestickSet(0, *day.volume, 0, *day.volume, at));
+        if (!day.close) {
+            line = nullptr;  // a day without a close breaks the line
+            continue;
+        }
+        if (!line) {
+            line = new QLineSeries;
+            line->setColor(QColor(40, 90, 200));
+            m_closeLines.push_back(line);
+        }
+        line->append(at, *day.close);
+    }
+    m_price->addSeries(m_candles);
+    for (QLineSeries* closes : m_closeLines)
+        m_price->addSeries(closes);
+    m_volume->addSeries(m_volumes);
+    auto* prices = new QValueAxis;
+    m_price->addAxis(prices, Qt::AlignLeft);
+    auto* volumes = new QValueAxis;
+    m_volume->addAxis(volumes, Qt::AlignLeft);
+    for (QAbstractSeries* drawn : m_price->series()) {
+        drawn->attachAxis(m_priceDates);
+        drawn->attachAxis(prices);
+    }
+    m_volumes->attachAxis(m_volumeDates);
+    m_volumes->attachAxis(volumes);
+    connect(m_candles, &QCandlestickSeries::hovered, this, &PriceChart::showDay);
+    showFullRange();
+}
+
+void PriceChart::showFullRange()
+{
+    if (m_series.days.empty())
+        return;
+    const qint64 day = 24 * 3600 * 1000;
+    const auto first = static_cast<qint64>(timestampOf(m_series.days.front().date)) - day;
+    const auto last = static_cast<qint64>(timestampOf(m_series.days.back().date)) + day;
+    m_priceDates->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    for (QChart* chart : {m_price, m_volume}) {
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
+            auto* values = static_cast<QValueAxis*>(axis);
+            values->applyNiceNumbers();
+        }
+    }
+}
+
+void PriceChart::showDay(bool hovered, QCandlestickSet* set)
+{
+    if (!hovered || !set) {
+        QToolTip::hideText();
+        return;
+    }
+    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(set->timestamp())).date();
+    const auto day = std::ranges::find_if(m_series.days, [&](const Day& d) {
+        return timestampOf(d.date) == set->timestamp();
+    });
+    if (day == m_series.days.end())
+        return;
+    QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n開盤 %2　最高 %3\n最低 %4　收盤 %5\n漲跌 %6%7\n成交張數 %8")
+                                           .arg(date.toString(u"yyyy/M/d"), number(day->open), number(day->high),
+                                                number(day->low), number(day->close), grid::screenText(day->mark),
+                                                number(day->change), number(day->volume, 0)));
+}
+
+void PriceChart::savePng(const std::filesystem::path& path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    grab().save(&buffer, "PNG");
+    tables::AtomicFile file(path);
+    file.write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    file.commit();
+}
+
+void PriceChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* save = menu.addAction("另存為 PNG 圖檔...");
+    if (menu.exec(event->globalPos()) != save)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, "另存走勢圖", QString(), "PNG (*.png)");
+    if (!path.isEmpty())
+        savePng(path.toStdString());
+}
+
+}  // namespace chart
