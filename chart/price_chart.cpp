@@ -21,6 +21,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace chart {
 namespace {
 
@@ -47,7 +49,7 @@ public:
     DateZoomView(QChart* chart, std::function<void()> showAll, QWidget* parent)
         : QChartView(chart, parent), m_showAll(std::move(showAll))
     {
-        setRenderHint(QPainter::Antialiasing);
+        setRenderHint(QPainter::Antialiasing, false);
     }
 
 protected:
@@ -87,7 +89,8 @@ QDateTimeAxis* dateAxis(QChart* chart)
 
 PriceChart::PriceChart(QWidget* parent)
     : QWidget(parent), m_subtitle(new QLabel(this)), m_price(new QChart), m_volume(new QChart),
-      m_priceDates(dateAxis(m_price)), m_volumeDates(dateAxis(m_volume))
+      m_priceDates(dateAxis(m_price)), m_volumeDates(dateAxis(m_volume)), m_prices(new QValueAxis),
+      m_volumeAxis(new QValueAxis), m_candles(new QCandlestickSeries), m_volumes(new QCandlestickSeries)
 {
     const auto showAll = [this] { showFullRange(); };
     m_priceView = new DateZoomView(m_price, showAll, this);
@@ -95,6 +98,14 @@ PriceChart::PriceChart(QWidget* parent)
     m_price->legend()->hide();
     m_volume->legend()->hide();
     m_volume->setTitle("成交張數");
+    m_price->addAxis(m_prices, Qt::AlignLeft);
+    m_volume->addAxis(m_volumeAxis, Qt::AlignLeft);
+    m_candles->setIncreasingColor(rise);
+    m_candles->setDecreasingColor(fall);
+    m_volumes->setIncreasingColor(QColor(110, 110, 160));
+    attach(m_price, m_candles, m_priceDates, m_prices);
+    attach(m_volume, m_volumes, m_volumeDates, m_volumeAxis);
+    connect(m_candles, &QCandlestickSeries::hovered, this, &PriceChart::showDay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -117,31 +128,54 @@ QString PriceChart::subtitle() const
     return m_subtitle->text();
 }
 
-void PriceChart::clear()
+void PriceChart::attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* dates, QAbstractAxis* values)
 {
-    for (QChart* chart : {m_price, m_volume}) {
-        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
-            chart->removeAxis(axis);
-            delete axis;
-        }
-        chart->removeAllSeries();
+    chart->addSeries(series);
+    series->attachAxis(dates);
+    series->attachAxis(values);
+}
+
+// Handed over whole: a series told of each set one by one lays itself out
+// as often.
+void PriceChart::refill(QCandlestickSeries* series, const QList<Candle>& candles)
+{
+    series->clear();
+    QList<QCandlestickSet*> sets;
+    sets.reserve(candles.size());
+    for (const Candle& c : candles)
+        sets.append(new QCandlestickSet(c.open, c.high, c.low, c.close, c.timestamp));
+    series->append(sets);
+}
+
+void PriceChart::refillCloses(const QList<QList<QPointF>>& segments)
+{
+    while (m_closeLines.size() > static_cast<std::size_t>(segments.size())) {
+        m_price->removeSeries(m_closeLines.back());
+        delete m_closeLines.back();
+        m_closeLines.pop_back();
     }
-    m_candles = nullptr;
-    m_volumes = nullptr;
-    m_closeLines.clear();
+    while (m_closeLines.size() < static_cast<std::size_t>(segments.size())) {
+        auto* line = new QLineSeries;
+        line->setColor(QColor(40, 90, 200));
+        attach(m_price, line, m_priceDates, m_prices);
+        m_closeLines.push_back(line);
+    }
+    for (std::size_t i = 0; i < m_closeLines.size(); ++i)
+        m_closeLines[i]->replace(segments[static_cast<qsizetype>(i)]);
 }
 
 void PriceChart::showNothing(const QString& why)
 {
-    clear();
     m_series = {};
+    refill(m_candles, {});
+    refill(m_volumes, {});
+    refillCloses({});
     m_price->setTitle(why);
     m_subtitle->clear();
 }
 
 void PriceChart::showSeries(DaySeries series)
 {
-    clear();
     m_series = std::move(series);
     m_price->setTitle(grid::screenText(m_series.code) + " " + grid::screenText(m_series.name));
     QStringList notes;
@@ -151,44 +185,27 @@ void PriceChart::showSeries(DaySeries series)
         notes << QStringLiteral("%1 筆重複的日期只畫較後匯入的一筆").arg(m_series.duplicateDates);
     m_subtitle->setText(notes.join(QStringLiteral("；")));
 
-    m_candles = new QCandlestickSeries;
-    m_candles->setIncreasingColor(rise);
-    m_candles->setDecreasingColor(fall);
-    m_volumes = new QCandlestickSeries;
-    m_volumes->setIncreasingColor(QColor(110, 110, 160));
-    QLineSeries* line = nullptr;
+    QList<Candle> candles;
+    QList<Candle> volumeBars;
+    QList<QList<QPointF>> closes;
+    bool lineBroken = true;
     for (const Day& day : m_series.days) {
         const qreal at = timestampOf(day.date);
         if (day.open && day.high && day.low && day.close)
-            m_candles->append(new QCandlestickSet(*day.open, *day.high, *day.low, *day.close, at));
+            candles.append({at, *day.open, *day.high, *day.low, *day.close});
         if (day.volume)
-            m_volumes->append(new QCandlestickSet(0, *day.volume, 0, *day.volume, at));
+            volumeBars.append({at, 0, *day.volume, 0, *day.volume});
         if (!day.close) {
-            line = nullptr;  // a day without a close breaks the line
+            lineBroken = true;  // a day without a close breaks the line
             continue;
         }
-        if (!line) {
-            line = new QLineSeries;
-            line->setColor(QColor(40, 90, 200));
-            m_closeLines.push_back(line);
-        }
-        line->append(at, *day.close);
+        if (std::exchange(lineBroken, false))
+            closes.append(QList<QPointF>());
+        closes.back().append(QPointF(at, *day.close));
     }
-    m_price->addSeries(m_candles);
-    for (QLineSeries* closes : m_closeLines)
-        m_price->addSeries(closes);
-    m_volume->addSeries(m_volumes);
-    auto* prices = new QValueAxis;
-    m_price->addAxis(prices, Qt::AlignLeft);
-    auto* volumes = new QValueAxis;
-    m_volume->addAxis(volumes, Qt::AlignLeft);
-    for (QAbstractSeries* drawn : m_price->series()) {
-        drawn->attachAxis(m_priceDates);
-        drawn->attachAxis(prices);
-    }
-    m_volumes->attachAxis(m_volumeDates);
-    m_volumes->attachAxis(volumes);
-    connect(m_candles, &QCandlestickSeries::hovered, this, &PriceChart::showDay);
+    refill(m_candles, candles);
+    refill(m_volumes, volumeBars);
+    refillCloses(closes);
     showFullRange();
 }
 
@@ -200,12 +217,23 @@ void PriceChart::showFullRange()
     const auto first = static_cast<qint64>(timestampOf(m_series.days.front().date)) - day;
     const auto last = static_cast<qint64>(timestampOf(m_series.days.back().date)) + day;
     m_priceDates->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    for (QChart* chart : {m_price, m_volume}) {
-        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
-            auto* values = static_cast<QValueAxis*>(axis);
-            values->applyNiceNumbers();
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    double volume = 0;
+    for (const Day& d : m_series.days) {
+        for (const auto& price : {d.low, d.close, d.high, d.open}) {
+            if (price) {
+                low = std::min(low, *price);
+                high = std::max(high, *price);
+            }
         }
+        volume = std::max(volume, d.volume.value_or(0));
     }
+    if (low <= high)
+        m_prices->setRange(low, high);
+    m_volumeAxis->setRange(0, std::max(volume, 1.0));
+    m_prices->applyNiceNumbers();
+    m_volumeAxis->applyNiceNumbers();
 }
 
 void PriceChart::showDay(bool hovered, QCandlestickSet* set)

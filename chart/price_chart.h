@@ -2,6 +2,8 @@
 
 #include "chart/day_series.h"
 
+#include <QList>
+#include <QPointF>
 #include <QWidget>
 
 #include <filesystem>
@@ -14,6 +16,9 @@ class QCandlestickSet;
 class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
+class QAbstractAxis;
+class QAbstractSeries;
+class QValueAxis;
 
 namespace chart {
 
@@ -41,7 +46,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void clear();
+    struct Candle {
+        qreal timestamp;
+        qreal open;
+        qreal high;
+        qreal low;
+        qreal close;
+    };
+    static void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* dates, QAbstractAxis* values);
+    static void refill(QCandlestickSeries* series, const QList<Candle>& candles);
+    void refillCloses(const QList<QList<QPointF>>& segments);
     void showFullRange();
     void showDay(bool hovered, QCandlestickSet* set);
 
@@ -52,9 +66,11 @@ private:
     QChart* m_volume;
     QDateTimeAxis* m_priceDates;
     QDateTimeAxis* m_volumeDates;
-    QCandlestickSeries* m_candles = nullptr;
-    std::vector<QLineSeries*> m_closeLines;
-    QCandlestickSeries* m_volumes = nullptr;
+    QValueAxis* m_prices;
+    QValueAxis* m_volumeAxis;
+    QCandlestickSeries* m_candles;
+    QCandlestickSeries* m_volumes;
+    std::vector<QLineSeries*> m_closeLines;  // one per run of days with a close
     DaySeries m_series;
 };
 
