@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -95,9 +96,16 @@ PriceChart::PriceChart(QWidget* parent)
     const auto showAll = [this] { showFullRange(); };
     m_priceView = new DateZoomView(m_price, showAll, this);
     m_volumeView = new DateZoomView(m_volume, showAll, this);
-    m_price->legend()->hide();
-    m_volume->legend()->hide();
-    m_volume->setTitle("成交張數");
+    // The tab is low: every pixel goes to the days.
+    for (QChart* chart : {m_price, m_volume}) {
+        chart->legend()->hide();
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        chart->setBackgroundRoundness(0);
+    }
+    m_volumeAxis->setTitleText("成交張數");
+    m_volumeAxis->setTickCount(3);
+    m_volumeAxis->setLabelFormat("%.0f");
     m_price->addAxis(m_prices, Qt::AlignLeft);
     m_volume->addAxis(m_volumeAxis, Qt::AlignLeft);
     m_candles->setIncreasingColor(rise);
