@@ -81,22 +81,14 @@ void convertBothMarkets(benchmark::State& state)
     reportSizes(state, records, f.twse.size() + f.tpex.size());
 }
 
-void convertStockExchange(benchmark::State& state)
+void convertOneMarket(benchmark::State& state, exchange::Market market)
 {
     const Fixture& f = fixture();
+    const std::string& answer = market == exchange::Market::Twse ? f.twse : f.tpex;
     int records = 0;
     for (auto _ : state)
-        records = convertListed(exchange::Market::Twse, f.twse, f.listed);
-    reportSizes(state, records, f.twse.size());
-}
-
-void convertOverTheCounter(benchmark::State& state)
-{
-    const Fixture& f = fixture();
-    int records = 0;
-    for (auto _ : state)
-        records = convertListed(exchange::Market::Tpex, f.tpex, f.listed);
-    reportSizes(state, records, f.tpex.size());
+        records = convertListed(market, answer, f.listed);
+    reportSizes(state, records, answer.size());
 }
 
 // Reading alone, to tell the JSON parse from the conversion.
@@ -113,7 +105,7 @@ void readBothAnswers(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(convertBothMarkets)->Unit(benchmark::kMillisecond);
-BENCHMARK(convertStockExchange)->Unit(benchmark::kMillisecond);
-BENCHMARK(convertOverTheCounter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertOneMarket, stockExchange, exchange::Market::Twse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertOneMarket, overTheCounter, exchange::Market::Tpex)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBothAnswers)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Project1 --collect run as the process a daily job starts, against the
 // local site.
+#include "tests/support/exchange_fixtures.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,18 +17,6 @@ using testing::HasSubstr;
 
 namespace {
 
-QByteArray fixture(const char* name)
-{
-    QFile file(QString(FIXTURES_DIR "/") + name);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-QString twsePath(QDate date)
-{
-    return "/rwd/zh/afterTrading/MI_INDEX?date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json";
-}
-
 struct Finished {
     int exitCode;
     QProcess::ExitStatus status;
@@ -41,8 +30,7 @@ protected:
 
     void serveDay(QDate date)
     {
-        server.serve(twsePath(date), fixture("twse_20230130.json").replace("20230130", date.toString(u"yyyyMMdd").toUtf8()),
-                     "application/json");
+        server.serve(twseAnswerPath(date), twseAnswerFor(date), "application/json");
     }
 
     // Runs the program with --collect and arguments, the test's server
@@ -96,7 +84,7 @@ TEST_F(CollectTest, CollectsTheRangePrintsItsLogAndSavesTrade)
 TEST_F(CollectTest, AStoppedRangeExitsWithOneAndKeepsWhatItFinished)
 {
     serveDay(QDate(2023, 1, 30));
-    server.serve(twsePath(QDate(2023, 1, 31)), "<html><body>FOR SECURITY REASONS</body></html>", "text/html");
+    server.serve(twseAnswerPath(QDate(2023, 1, 31)), "<html><body>FOR SECURITY REASONS</body></html>", "text/html");
     const Finished run = collect({"2023-01-30", "2023-02-01"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "證交所（2023/1/31）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。\n");
@@ -107,7 +95,7 @@ TEST_F(CollectTest, AKillLosesOnlyTheDateInFlight)
 {
     serveDay(QDate(2023, 1, 30));
     serveDay(QDate(2023, 1, 31));
-    server.whenRequested(twsePath(QDate(2023, 1, 31)), [&] { process.kill(); });
+    server.whenRequested(twseAnswerPath(QDate(2023, 1, 31)), [&] { process.kill(); });
     const Finished run = collect({"2023-01-30", "2023-01-31"});
     EXPECT_EQ(run.status, QProcess::CrashExit);
     EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/30", "2023/1/30"));

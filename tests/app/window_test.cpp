@@ -1,3 +1,4 @@
+#include "tests/support/exchange_fixtures.h"
 #include "tests/support/local_http_server.h"
 #include "grid/message_box.h"
 #include "tests/support/qstring_printer.h"
@@ -29,13 +30,6 @@ using grid::MessageBox;
 using testing::ElementsAre;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QString(FIXTURES_DIR "/") + name);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 // The program's files beside the executable, which the window reads and writes.
 QString besideExecutable(const char* name)
@@ -532,7 +526,7 @@ protected:
     }
 
     static inline const QByteArray json = "application/json;charset=UTF-8";
-    static inline const QString twsePath = "/rwd/zh/afterTrading/MI_INDEX?date=20230130&type=ALLBUT0999&response=json";
+    static inline const QString twsePath = twseAnswerPath(QDate(2023, 1, 30));
     static inline const QString tpexPath = "/www/zh-tw/afterTrading/dailyQuotes?date=2023/01/30&response=json";
 };
 
@@ -671,24 +665,13 @@ TEST_F(TodayTest, TheSourceIsRememberedAndTheCommandLineWinsForOneRun)
     EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "證交所") << "the default";
 }
 
-// The TWSE answer of the fixture, as if given for another date.
-QByteArray twseAnswerFor(QDate date)
-{
-    return fixture("twse_20230130.json").replace("20230130", date.toString(u"yyyyMMdd").toUtf8());
-}
-
-QString twsePathFor(QDate date)
-{
-    return "/rwd/zh/afterTrading/MI_INDEX?date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json";
-}
-
 TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
 {
     writeStockList({"2330", "1101"});
     const QByteArray json = "application/json;charset=UTF-8";
     for (const QDate date : {QDate(2023, 1, 27), QDate(2023, 1, 30), QDate(2023, 2, 1)})
-        server.serve(twsePathFor(date), twseAnswerFor(date), json);
-    server.serve(twsePathFor(QDate(2023, 1, 31)), fixture("twse_no_trading.json"), json);
+        server.serve(twseAnswerPath(date), twseAnswerFor(date), json);
+    server.serve(twseAnswerPath(QDate(2023, 1, 31)), fixture("twse_no_trading.json"), json);
 
     auto form = shownWindow(QuoteSource::Today);
     form->rangeButton->click();
@@ -717,7 +700,7 @@ TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
     dialog.startButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
     EXPECT_EQ(form->dxMemData1.recordCount(), 6) << "collected dates are passed";
-    EXPECT_EQ(server.requestCount(twsePathFor(QDate(2023, 1, 30))), 1);
+    EXPECT_EQ(server.requestCount(twseAnswerPath(QDate(2023, 1, 30))), 1);
     EXPECT_TRUE(MessageBox::takeShown().empty());
 }
 
@@ -725,12 +708,12 @@ TEST_F(WindowTest, ClosingTheWindowDuringARangeAsksOnceThenCancels)
 {
     writeStockList({"2330"});
     const QDate date(2023, 1, 30);
-    server.serve(twsePathFor(date), twseAnswerFor(date), "application/json");
+    server.serve(twseAnswerPath(date), twseAnswerFor(date), "application/json");
     auto form = shownWindow(QuoteSource::Today);
     form->rangeButton->click();
     form->rangeDialog->offer(date, date);
     bool closedWhileRunning = false;
-    server.whenRequested(twsePathFor(date), [&] {
+    server.whenRequested(twseAnswerPath(date), [&] {
         MessageBox::answerWith(QMessageBox::Cancel);
         EXPECT_FALSE(form->close()) << "the user said no";
         MessageBox::answerWith(QMessageBox::Ok);
@@ -746,7 +729,7 @@ TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)
 {
     writeStockList({"2330", "1101"});
     for (const QDate date : {QDate(2023, 1, 31), QDate(2023, 1, 30)})
-        server.serve(twsePathFor(date), twseAnswerFor(date), "application/json");
+        server.serve(twseAnswerPath(date), twseAnswerFor(date), "application/json");
     auto form = shownWindow(QuoteSource::Today);
     run(*form, QDate(2023, 1, 31));
     run(*form, QDate(2023, 1, 30));
