@@ -8,7 +8,6 @@
 #include "tables/trade_tables.h"
 
 #include <QApplication>
-#include <QCandlestickSeries>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,7 +35,7 @@ void switchBetweenSecurities(benchmark::State& state, int securities, int days)
         chart.showSeries(chart::daySeries(trades, codes[which ^= 1]));
         QCoreApplication::processEvents();
     }
-    state.counters["days"] = chart.candles()->count();
+    state.counters["days"] = static_cast<double>(chart.candles().size());
     state.counters["records"] = trades.recordCount();
 }
 

@@ -5,14 +5,14 @@
 #include "tables/trade_tables.h"
 
 #include <QBuffer>
-#include <QCandlestickSeries>
-#include <QCandlestickSet>
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QPainter>
 #include <QGraphicsLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -30,12 +30,12 @@ namespace {
 const QColor rise(255, 0, 0);
 const QColor fall(0, 128, 0);
 
+// Noon of the day in UTC: the same date wherever the axis shows it, and plain
+// arithmetic where local time would consult the time zone for every day.
 qreal timestampOf(std::chrono::sys_days day)
 {
-    const std::chrono::year_month_day date(day);
-    const QDate qdate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                      static_cast<int>(static_cast<unsigned>(date.day())));
-    return static_cast<qreal>(QDateTime(qdate, QTime(12, 0)).toMSecsSinceEpoch());
+    using namespace std::chrono;
+    return static_cast<qreal>(duration_cast<milliseconds>(day.time_since_epoch() + hours(12)).count());
 }
 
 QString number(const std::optional<double>& value, int decimals = 2)
@@ -44,13 +44,13 @@ QString number(const std::optional<double>& value, int decimals = 2)
 }
 
 // The wheel zooms the dates around the mouse, dragging pans them, a double
-// click shows them all; prices follow what is in sight.
+// click shows them all, and a hover asks about the day under the mouse.
 class DateZoomView : public QChartView {
 public:
-    DateZoomView(QChart* chart, std::function<void()> showAll, QWidget* parent)
-        : QChartView(chart, parent), m_showAll(std::move(showAll))
+    DateZoomView(QChart* chart, std::function<void()> showAll, std::function<void(QPointF)> hover, QWidget* parent)
+        : QChartView(chart, parent), m_showAll(std::move(showAll)), m_hover(std::move(hover))
     {
-        setRenderHint(QPainter::Antialiasing, false);
+        setMouseTracking(true);
     }
 
 protected:
@@ -59,15 +59,17 @@ protected:
         const qreal factor = event->angleDelta().y() > 0 ? 0.8 : 1.25;
         const QRectF area = chart()->plotArea();
         const qreal x = event->position().x();
-        QRectF zoomed(area.left() + (x - area.left()) * (1 - factor), area.top(), area.width() * factor, area.height());
-        chart()->zoomIn(zoomed);
+        chart()->zoomIn(QRectF(area.left() + (x - area.left()) * (1 - factor), area.top(), area.width() * factor,
+                               area.height()));
         event->accept();
     }
     void mousePressEvent(QMouseEvent* event) override { m_last = event->position().x(); }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (!(event->buttons() & Qt::LeftButton))
-            return QChartView::mouseMoveEvent(event);
+        if (!(event->buttons() & Qt::LeftButton)) {
+            m_hover(event->position());
+            return;
+        }
         chart()->scroll(m_last - event->position().x(), 0);
         m_last = event->position().x();
     }
@@ -75,6 +77,7 @@ protected:
 
 private:
     std::function<void()> m_showAll;
+    std::function<void(QPointF)> m_hover;
     qreal m_last = 0;
 };
 
@@ -88,14 +91,85 @@ QDateTimeAxis* dateAxis(QChart* chart)
 
 }  // namespace
 
+// Every box of a pane in one item, each painted where the axes put it when
+// in sight: Qt Charts' own candlesticks make an object and an item per day,
+// which takes far longer than a frame for years of days.
+class BarsItem : public QGraphicsItem {
+public:
+    // frame: a series attached to the pane's axes, through which values map to the screen.
+    // Without a colour of their own, boxes are coloured by the day's move.
+    BarsItem(QChart* chart, QLineSeries* frame, std::optional<QColor> colour = std::nullopt)
+        : QGraphicsItem(chart), m_chart(chart), m_frame(frame), m_colour(std::move(colour))
+    {
+        setZValue(1);
+        QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
+    }
+
+    void setBoxes(QList<Candle> boxes)
+    {
+        m_boxes = std::move(boxes);
+        update();
+    }
+    const QList<Candle>& boxes() const { return m_boxes; }
+
+    QRectF boundingRect() const override { return m_chart->plotArea(); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF area = m_chart->plotArea();
+        painter->setClipRect(area);
+        // Both axes are linear: two points give the mapping of every value.
+        const qreal day = 24 * 3600 * 1000.0;
+        const QPointF origin = m_chart->mapToPosition({0, 0}, m_frame);
+        const QPointF unit = m_chart->mapToPosition({day, 1}, m_frame);
+        const qreal perDay = unit.x() - origin.x();
+        const qreal perValue = unit.y() - origin.y();
+        const auto x = [&](qreal timestamp) { return origin.x() + timestamp / day * perDay; };
+        const auto y = [&](qreal value) { return origin.y() + value * perValue; };
+        const qreal halfWidth = std::max(0.5, perDay * 0.35);
+        for (const Candle& box : m_boxes) {
+            const qreal centre = x(box.timestamp);
+            if (centre < area.left() - halfWidth || centre > area.right() + halfWidth)
+                continue;
+            const QColor& colour = m_colour ? *m_colour : box.close >= box.open ? rise : fall;
+            painter->setPen(colour);
+            painter->drawLine(QPointF(centre, y(box.high)), QPointF(centre, y(box.low)));
+            const qreal top = std::min(y(box.open), y(box.close));
+            const qreal bottom = std::max(y(box.open), y(box.close));
+            painter->fillRect(QRectF(centre - halfWidth, top, 2 * halfWidth, bottom - top + 1), colour);
+        }
+    }
+
+private:
+    QChart* m_chart;
+    QLineSeries* m_frame;
+    std::optional<QColor> m_colour;
+    QList<Candle> m_boxes;
+};
+
+namespace {
+
+// An unseen series spanning a pane's values: its axes map the boxes too.
+QLineSeries* frameOf(QChart* chart, QAbstractAxis* dates, QAbstractAxis* values)
+{
+    auto* frame = new QLineSeries;
+    frame->setPen(Qt::NoPen);
+    chart->addSeries(frame);
+    frame->attachAxis(dates);
+    frame->attachAxis(values);
+    return frame;
+}
+
+}  // namespace
+
 PriceChart::PriceChart(QWidget* parent)
     : QWidget(parent), m_subtitle(new QLabel(this)), m_price(new QChart), m_volume(new QChart),
       m_priceDates(dateAxis(m_price)), m_volumeDates(dateAxis(m_volume)), m_prices(new QValueAxis),
-      m_volumeAxis(new QValueAxis), m_candles(new QCandlestickSeries), m_volumes(new QCandlestickSeries)
+      m_volumeAxis(new QValueAxis)
 {
     const auto showAll = [this] { showFullRange(); };
-    m_priceView = new DateZoomView(m_price, showAll, this);
-    m_volumeView = new DateZoomView(m_volume, showAll, this);
+    m_priceView = new DateZoomView(m_price, showAll, [this](QPointF at) { showDayAt(m_priceView->mapToScene(at.toPoint())); }, this);
+    m_volumeView = new DateZoomView(m_volume, showAll, [](QPointF) {}, this);
     // The tab is low: every pixel goes to the days.
     for (QChart* chart : {m_price, m_volume}) {
         chart->legend()->hide();
@@ -108,12 +182,13 @@ PriceChart::PriceChart(QWidget* parent)
     m_volumeAxis->setLabelFormat("%.0f");
     m_price->addAxis(m_prices, Qt::AlignLeft);
     m_volume->addAxis(m_volumeAxis, Qt::AlignLeft);
-    m_candles->setIncreasingColor(rise);
-    m_candles->setDecreasingColor(fall);
-    m_volumes->setIncreasingColor(QColor(110, 110, 160));
-    attach(m_price, m_candles, m_priceDates, m_prices);
-    attach(m_volume, m_volumes, m_volumeDates, m_volumeAxis);
-    connect(m_candles, &QCandlestickSeries::hovered, this, &PriceChart::showDay);
+    m_candles = new BarsItem(m_price, frameOf(m_price, m_priceDates, m_prices));
+    m_volumes = new BarsItem(m_volume, frameOf(m_volume, m_volumeDates, m_volumeAxis), QColor(110, 110, 160));
+    // Zooming and panning move the boxes with the axes.
+    connect(m_priceDates, &QDateTimeAxis::rangeChanged, this, [this] { m_candles->update(); });
+    connect(m_volumeDates, &QDateTimeAxis::rangeChanged, this, [this] { m_volumes->update(); });
+    connect(m_prices, &QValueAxis::rangeChanged, this, [this] { m_candles->update(); });
+    connect(m_volumeAxis, &QValueAxis::rangeChanged, this, [this] { m_volumes->update(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -126,6 +201,8 @@ PriceChart::PriceChart(QWidget* parent)
     showNothing("請在表格中選一列，以畫出該證券的走勢。");
 }
 
+PriceChart::~PriceChart() = default;
+
 QString PriceChart::title() const
 {
     return m_price->title();
@@ -136,23 +213,14 @@ QString PriceChart::subtitle() const
     return m_subtitle->text();
 }
 
-void PriceChart::attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* dates, QAbstractAxis* values)
+const QList<Candle>& PriceChart::candles() const
 {
-    chart->addSeries(series);
-    series->attachAxis(dates);
-    series->attachAxis(values);
+    return m_candles->boxes();
 }
 
-// Handed over whole: a series told of each set one by one lays itself out
-// as often.
-void PriceChart::refill(QCandlestickSeries* series, const QList<Candle>& candles)
+const QList<Candle>& PriceChart::volumes() const
 {
-    series->clear();
-    QList<QCandlestickSet*> sets;
-    sets.reserve(candles.size());
-    for (const Candle& c : candles)
-        sets.append(new QCandlestickSet(c.open, c.high, c.low, c.close, c.timestamp));
-    series->append(sets);
+    return m_volumes->boxes();
 }
 
 void PriceChart::refillCloses(const QList<QList<QPointF>>& segments)
@@ -164,8 +232,10 @@ void PriceChart::refillCloses(const QList<QList<QPointF>>& segments)
     }
     while (m_closeLines.size() < static_cast<std::size_t>(segments.size())) {
         auto* line = new QLineSeries;
-        line->setColor(QColor(40, 90, 200));
-        attach(m_price, line, m_priceDates, m_prices);
+        line->setPen(QPen(QColor(40, 90, 200), 1));  // a thin line strokes fast
+        m_price->addSeries(line);
+        line->attachAxis(m_priceDates);
+        line->attachAxis(m_prices);
         m_closeLines.push_back(line);
     }
     for (std::size_t i = 0; i < m_closeLines.size(); ++i)
@@ -175,8 +245,8 @@ void PriceChart::refillCloses(const QList<QList<QPointF>>& segments)
 void PriceChart::showNothing(const QString& why)
 {
     m_series = {};
-    refill(m_candles, {});
-    refill(m_volumes, {});
+    m_candles->setBoxes({});
+    m_volumes->setBoxes({});
     refillCloses({});
     m_price->setTitle(why);
     m_subtitle->clear();
@@ -211,8 +281,8 @@ void PriceChart::showSeries(DaySeries series)
             closes.append(QList<QPointF>());
         closes.back().append(QPointF(at, *day.close));
     }
-    refill(m_candles, candles);
-    refill(m_volumes, volumeBars);
+    m_candles->setBoxes(std::move(candles));
+    m_volumes->setBoxes(std::move(volumeBars));
     refillCloses(closes);
     showFullRange();
 }
@@ -244,22 +314,22 @@ void PriceChart::showFullRange()
     m_volumeAxis->applyNiceNumbers();
 }
 
-void PriceChart::showDay(bool hovered, QCandlestickSet* set)
+// The day nearest the mouse, with its numbers.
+void PriceChart::showDayAt(QPointF scenePosition)
 {
-    if (!hovered || !set) {
+    const QPointF position = m_price->mapFromScene(scenePosition);
+    if (m_series.days.empty() || !m_price->plotArea().contains(position)) {
         QToolTip::hideText();
         return;
     }
-    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(set->timestamp())).date();
-    const auto day = std::ranges::find_if(m_series.days, [&](const Day& d) {
-        return timestampOf(d.date) == set->timestamp();
-    });
-    if (day == m_series.days.end())
-        return;
+    const qreal timestamp = m_price->mapToValue(position).x();  // through the first series, the frame
+    const Day& day = *std::ranges::min_element(
+        m_series.days, {}, [&](const Day& d) { return std::abs(timestampOf(d.date) - timestamp); });
+    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(timestampOf(day.date)), Qt::UTC).date();
     QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n開盤 %2　最高 %3\n最低 %4　收盤 %5\n漲跌 %6%7\n成交張數 %8")
-                                           .arg(date.toString(u"yyyy/M/d"), number(day->open), number(day->high),
-                                                number(day->low), number(day->close), grid::screenText(day->mark),
-                                                number(day->change), number(day->volume, 0)));
+                                           .arg(date.toString(u"yyyy/M/d"), number(day.open), number(day.high),
+                                                number(day.low), number(day.close), grid::screenText(day.mark),
+                                                number(day.change), number(day.volume, 0)));
 }
 
 void PriceChart::savePng(const std::filesystem::path& path)

@@ -11,16 +11,24 @@
 
 class QChart;
 class QChartView;
-class QCandlestickSeries;
-class QCandlestickSet;
 class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
-class QAbstractAxis;
-class QAbstractSeries;
 class QValueAxis;
 
 namespace chart {
+
+class BarsItem;
+
+// A day's box as drawn: a candle (open, high, low, close), or a volume bar
+// from 0 to its height.
+struct Candle {
+    qreal timestamp;  // ms since the epoch, noon of the day
+    qreal open;
+    qreal high;
+    qreal low;
+    qreal close;
+};
 
 // One security's days: candlesticks and a line of the closes above, the
 // volume below on the same dates. The wheel zooms the dates, dragging pans,
@@ -30,6 +38,7 @@ class PriceChart : public QWidget {
 
 public:
     explicit PriceChart(QWidget* parent = nullptr);
+    ~PriceChart() override;
 
     void showSeries(DaySeries series);
     void showNothing(const QString& why);
@@ -38,26 +47,17 @@ public:
 
     QString title() const;
     QString subtitle() const;
-    QCandlestickSeries* candles() const { return m_candles; }
+    const QList<Candle>& candles() const;
+    const QList<Candle>& volumes() const;
     const std::vector<QLineSeries*>& closeLines() const { return m_closeLines; }
-    QCandlestickSeries* volumes() const { return m_volumes; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Candle {
-        qreal timestamp;
-        qreal open;
-        qreal high;
-        qreal low;
-        qreal close;
-    };
-    static void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* dates, QAbstractAxis* values);
-    static void refill(QCandlestickSeries* series, const QList<Candle>& candles);
     void refillCloses(const QList<QList<QPointF>>& segments);
     void showFullRange();
-    void showDay(bool hovered, QCandlestickSet* set);
+    void showDayAt(QPointF scenePosition);
 
     QLabel* m_subtitle;
     QChartView* m_priceView;
@@ -68,8 +68,8 @@ private:
     QDateTimeAxis* m_volumeDates;
     QValueAxis* m_prices;
     QValueAxis* m_volumeAxis;
-    QCandlestickSeries* m_candles;
-    QCandlestickSeries* m_volumes;
+    BarsItem* m_candles;
+    BarsItem* m_volumes;
     std::vector<QLineSeries*> m_closeLines;  // one per run of days with a close
     DaySeries m_series;
 };

@@ -10,8 +10,6 @@
 #include "tables/trade_tables.h"
 #include "tests/support/temp_dir.h"
 
-#include <QCandlestickSeries>
-#include <QCandlestickSet>
 #include <QDir>
 #include <QLineSeries>
 #include <QSettings>
@@ -740,12 +738,12 @@ TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)
     form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(row, 0));
     const chart::PriceChart& drawn = *form->priceChart;
     EXPECT_EQ(drawn.title(), "1101 台泥");
-    ASSERT_EQ(drawn.candles()->count(), 2);
-    EXPECT_LT(drawn.candles()->sets()[0]->timestamp(), drawn.candles()->sets()[1]->timestamp()) << "by date, not by import";
-    EXPECT_EQ(drawn.candles()->sets()[0]->close(), 38.9);
+    ASSERT_EQ(drawn.candles().size(), 2);
+    EXPECT_LT(drawn.candles()[0].timestamp, drawn.candles()[1].timestamp) << "by date, not by import";
+    EXPECT_EQ(drawn.candles()[0].close, 38.9);
     ASSERT_EQ(drawn.closeLines().size(), 1u);
     EXPECT_EQ(drawn.closeLines()[0]->count(), 2);
-    EXPECT_EQ(drawn.volumes()->count(), 2);
+    EXPECT_EQ(drawn.volumes().size(), 2);
 
     form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(form->DataSource1->rowOfRecord(0), 0));
     EXPECT_EQ(drawn.title(), "2330 台積電") << "moving to another security redraws";
