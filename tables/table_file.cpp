@@ -124,9 +124,26 @@ public:
 
     std::string_view text() const { return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : ""; }
 
+    // Gives back the pages wholly before position, once read: the records
+    // hold copies of their values, and a file that stayed resident as the
+    // table grows would double what reading a big file costs in memory.
+    void release(const char* position)
+    {
+        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = static_cast<char*>(m_data);
+        const std::size_t end = static_cast<std::size_t>(position - start) / page * page;
+        if (end >= m_released + releaseStep) {
+            ::madvise(start + m_released, end - m_released, MADV_DONTNEED);
+            m_released = end;
+        }
+    }
+
 private:
+    static constexpr std::size_t releaseStep = 8 << 20;
+
     void* m_data = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_released = 0;
 };
 
 // Values are cut at each TAB; a TAB at the very end of a line starts no
@@ -180,7 +197,7 @@ void writeTableFile(Table& table, const std::filesystem::path& path)
 
 void readTableFile(Table& table, const std::filesystem::path& path)
 {
-    const MappedFile file(path);
+    MappedFile file(path);
     const std::vector<std::string_view> lines = splitLines(file.text());
     if (lines.empty())
         return;
@@ -194,6 +211,7 @@ void readTableFile(Table& table, const std::filesystem::path& path)
         PendingRecord record(table);
         fillRecord(table, slots, lines[line]);
         record.post();
+        file.release(lines[line].data());
     }
     table.setCurrentRecord(0);
 }
