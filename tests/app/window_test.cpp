@@ -1,26 +1,25 @@
-#include "tests/support/exchange_fixtures.h"
-#include "tests/support/local_http_server.h"
-#include "grid/message_box.h"
-#include "tests/support/qstring_printer.h"
-#include "tests/support/thread_locale.h"
 #include "app/range_dialog.h"
 #include "app/unit1.h"
-
+#include "grid/message_box.h"
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
+#include "tests/support/exchange_fixtures.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_locale.h"
 
 #include <QDir>
-#include <QLineSeries>
-#include <QSettings>
-#include <QTcpServer>
 #include <QFile>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
+#include <QSettings>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
