@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "collect/dates.h"
 #include "grid/screen_text.h"
 #include "tables/date_text.h"
 
@@ -27,10 +28,8 @@ QDate collectDate(const QString& text, const tables::RegionalSettings& settings)
 {
     if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
         return iso;
-    const auto year = std::chrono::year(QDate::currentDate().year());
-    if (const auto date = tables::parseDate(grid::coreText(text), settings, year))
-        return QDate(static_cast<int>(date->year()), static_cast<int>(static_cast<unsigned>(date->month())),
-                     static_cast<int>(static_cast<unsigned>(date->day())));
+    if (const auto date = tables::parseDate(grid::coreText(text), settings, tables::currentYear()))
+        return collect::toQDate(std::chrono::sys_days(*date));
     throw CommandLineError("--collect: '" + text.toStdString() + "' is no date (yyyy-mm-dd or the short date format)");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/glyphs.h"
 
+#include "collect/dates.h"
 #include "grid/screen_text.h"
 #include "tables/date_text.h"
 
@@ -9,21 +10,6 @@
 #include <QCalendarWidget>
 
 #include <chrono>
-
-namespace {
-
-std::chrono::year_month_day toYearMonthDay(QDate date)
-{
-    return std::chrono::year(date.year()) / date.month() / date.day();
-}
-
-QDate toQDate(std::chrono::year_month_day date)
-{
-    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
-
-}  // namespace
 
 DateEdit::DateEdit(const tables::RegionalSettings& settings, QWidget* parent)
     : QLineEdit(parent), m_settings(settings), m_calendar(new QCalendarWidget(this))
@@ -46,7 +32,7 @@ void DateEdit::setDate(std::optional<QDate> date)
 
 std::string DateEdit::dateText(QDate date) const
 {
-    return tables::formatDate(toYearMonthDay(date), m_settings);
+    return tables::formatDate(std::chrono::year_month_day(collect::toDay(date)), m_settings);
 }
 
 void DateEdit::commitText()
@@ -62,8 +48,8 @@ void DateEdit::commitText()
 
 std::optional<QDate> DateEdit::readDate(std::string_view text) const
 {
-    const auto date = tables::parseDate(text, m_settings, std::chrono::year(QDate::currentDate().year()));
-    return date ? std::optional(toQDate(*date)) : std::nullopt;
+    const auto date = tables::parseDate(text, m_settings, tables::currentYear());
+    return date ? std::optional(collect::toQDate(std::chrono::sys_days(*date))) : std::nullopt;
 }
 
 void DateEdit::showCalendar()

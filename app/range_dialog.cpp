@@ -2,8 +2,6 @@
 
 #include "app/date_edit.h"
 
-#include "grid/screen_text.h"
-
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -94,11 +92,11 @@ void RangeDialog::showEstimate()
         estimate->setText("請填入起始與結束日期");
         return;
     }
-    const range::RangePlan plan(collect::toDay(*from), collect::toDay(*to), false, [](range::Day) { return false; });
+    const int days = range::weekdays(collect::toDay(*from), collect::toDay(*to));
     estimate->setText(QStringLiteral("%1 個平日，每次要求間隔 %2 秒，預計約需 %3")
-                          .arg(plan.weekdaysLeft())
+                          .arg(days)
                           .arg(std::chrono::duration<double>(m_interval).count())
-                          .arg(duration(plan.weekdaysLeft())));
+                          .arg(duration(days)));
 }
 
 void RangeDialog::start()
@@ -115,9 +113,7 @@ void RangeDialog::start()
         log->scrollToBottom();
         showProgress();
     });
-    connect(m_run.get(), &collect::RangeRun::dateStarted, this, [this](QDate date) {
-        dateInFlight->setText("正在取得：" + grid::screenText(fromEdit->dateText(date)));
-    });
+    connect(m_run.get(), &collect::RangeRun::statusChanged, dateInFlight, &QLabel::setText);
     connect(m_run.get(), &collect::RangeRun::finished, this, &RangeDialog::finish);
     startButton->setEnabled(false);
     cancelButton->setEnabled(true);

@@ -385,24 +385,24 @@ void TForm1::importToday(QDate date)
     });
     setCursor(Qt::WaitCursor);
     const std::string dateText = cxDateEdit2->dateText(date);
-    std::optional<exchange::DayQuotes> quotes;
+    std::optional<exchange::DayQuotes> day;
     const exchange::DayFetch fetch(
-        *m_network, m_limiter, {m_options.sites, date, grid::screenText(dateText), listedCodes()},
+        *m_network, m_limiter, {m_options.sites, date, grid::screenText(dateText), exchange::listedCodesOf(dxMemData2)},
         [this](const QString& status) { setStatusText(status); },
-        [&quotes](exchange::DayQuotes answered) { quotes = std::move(answered); });
-    if (!waitUntil([&] { return quotes.has_value(); }))
+        [&day](exchange::DayQuotes answered) { day = std::move(answered); });
+    if (!waitUntil([&] { return day.has_value(); }))
         return;
-    showAnswers(*quotes);
-    switch (quotes->outcome) {
+    showAnswers(*day);
+    switch (day->outcome) {
     case exchange::DayQuotes::Outcome::Failed:
     case exchange::DayQuotes::Outcome::Blocked:
         setStatusText(QString());
-        throw tables::Error(grid::coreText(quotes->message));
+        throw tables::Error(grid::coreText(day->message));
     case exchange::DayQuotes::Outcome::NoQuotes:
-        setStatusText(quotes->message);
+        setStatusText(day->message);
         return;
     case exchange::DayQuotes::Outcome::Quotes:
-        quotes::appendQuoteRecords(quotes->records, dateText, CheckBox1->isChecked(), dxMemData1, *this);
+        quotes::appendQuoteRecords(day->records, dateText, CheckBox1->isChecked(), dxMemData1, *this);
         return;
     }
 }
@@ -410,14 +410,6 @@ void TForm1::importToday(QDate date)
 std::filesystem::path TForm1::dataFile(const char* name) const
 {
     return m_options.dataDir / name;
-}
-
-std::set<std::string> TForm1::listedCodes() const
-{
-    std::set<std::string> codes;
-    for (int row = 0; row < dxMemData2.recordCount(); ++row)
-        codes.insert(tables::fromCp950(dxMemData2.text(row, dxMemData2StockID)));
-    return codes;
 }
 
 void TForm1::showAnswers(const exchange::DayQuotes& quotes)

@@ -31,7 +31,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -130,7 +129,6 @@ private:
     void importQuotePage(QDate date);
     void importToday(QDate date);
     std::filesystem::path dataFile(const char* name) const;
-    std::set<std::string> listedCodes() const;
     void showAnswers(const exchange::DayQuotes& quotes);
     void openRangeDialog();
     void refreshChart();

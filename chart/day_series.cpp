@@ -27,11 +27,6 @@ Day dayAt(const tables::Table& trades, int row, std::chrono::sys_days date)
             numberAt(trades, row, TradeField::StrikeCound)};
 }
 
-std::chrono::year thisYear()
-{
-    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year();
-}
-
 }  // namespace
 
 DaySeries daySeries(const tables::Table& trades, std::string_view code)
@@ -39,7 +34,7 @@ DaySeries daySeries(const tables::Table& trades, std::string_view code)
     DaySeries series;
     series.code = code;
     const std::vector<int> rows = trades.findAll(TradeField::StockId, code);
-    const auto year = thisYear();
+    const auto year = tables::currentYear();
     std::vector<Day> days;
     days.reserve(rows.size());
     for (const int row : rows) {

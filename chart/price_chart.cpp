@@ -208,11 +208,6 @@ QString PriceChart::title() const
     return m_price->title();
 }
 
-QString PriceChart::subtitle() const
-{
-    return m_subtitle->text();
-}
-
 const QList<Candle>& PriceChart::candles() const
 {
     return m_candles->boxes();

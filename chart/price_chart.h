@@ -46,7 +46,6 @@ public:
     void savePng(const std::filesystem::path& path);
 
     QString title() const;
-    QString subtitle() const;
     const QList<Candle>& candles() const;
     const QList<Candle>& volumes() const;
     const std::vector<QLineSeries*>& closeLines() const { return m_closeLines; }

@@ -9,21 +9,7 @@
 
 #include <QTimer>
 
-#include <set>
-
 namespace collect {
-
-range::Day toDay(QDate date)
-{
-    return std::chrono::sys_days(std::chrono::year(date.year()) / date.month() / date.day());
-}
-
-QDate toQDate(range::Day day)
-{
-    const std::chrono::year_month_day date(day);
-    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
 
 RangeRun::RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
                    Tables tables, const tables::RegionalSettings& settings, Range range,
@@ -76,13 +62,10 @@ void RangeRun::step()
 
 void RangeRun::fetch(range::Day day)
 {
-    emit dateStarted(toQDate(day));
-    std::set<std::string> listed;
-    for (int row = 0; row < m_tables.stocks.recordCount(); ++row)
-        listed.insert(tables::fromCp950(m_tables.stocks.text(row, tables::StockField::StockId)));
     const QString date = QString::fromStdString(tables::fromCp950(dateText(day)));
+    exchange::DayFetch::Request request{m_sites, toQDate(day), date, exchange::listedCodesOf(m_tables.stocks)};
     m_fetch = std::make_unique<exchange::DayFetch>(
-        m_network, m_limiter, exchange::DayFetch::Request{m_sites, toQDate(day), date, std::move(listed)},
+        m_network, m_limiter, std::move(request),
         [this](const QString& status) { emit statusChanged(status); },
         // The fetch is done with once its answer is in; it goes on the next turn of the loop.
         [this, day](exchange::DayQuotes quotes) {

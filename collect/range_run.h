@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/dates.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
 #include "quotes/quote_scan.h"
@@ -52,7 +53,7 @@ public:
 
 signals:
     void logged(const QString& line);
-    void dateStarted(QDate date);
+    // What is being asked or waited for: the date in flight, a countdown.
     void statusChanged(const QString& status);
     // completed: every date imported, passed or without trading; otherwise message says why not.
     void finished(bool completed, const QString& message);
@@ -79,8 +80,5 @@ private:
     int m_added = 0;
     bool m_running = false;
 };
-
-range::Day toDay(QDate date);
-QDate toQDate(range::Day day);
 
 }  // namespace collect

@@ -1,6 +1,8 @@
 #include "exchange/day_fetch.h"
 
 #include "exchange/answer_fetch.h"
+#include "tables/cp950.h"
+#include "tables/trade_tables.h"
 
 #include <QUrlQuery>
 
@@ -26,6 +28,14 @@ QString hostOf(const QUrl& url)
 QString exchangeName(Market market)
 {
     return market == Market::Twse ? QStringLiteral("證交所") : QStringLiteral("櫃買中心");
+}
+
+std::set<std::string> listedCodesOf(const tables::Table& stocks)
+{
+    std::set<std::string> codes;
+    for (int row = 0; row < stocks.recordCount(); ++row)
+        codes.insert(tables::fromCp950(stocks.text(row, tables::StockField::StockId)));
+    return codes;
 }
 
 QUrl twseAnswerUrl(const QUrl& site, QDate date)
@@ -77,19 +87,18 @@ void DayFetch::send(Market market)
     m_status(QStringLiteral("正在向%1要求 %2 的行情...").arg(exchangeName(market), m_request.dateText));
     const QUrl url = market == Market::Twse ? twseAnswerUrl(site, m_request.date) : tpexAnswerUrl(site, m_request.date);
     m_fetch = std::make_unique<AnswerFetch>(m_network, url, [this, market](const FetchResult& result) {
-        const QString where = exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
         switch (result.outcome) {
         case FetchResult::Outcome::Answer:
             take(market, result.body);
             return;
         case FetchResult::Outcome::ConnectionFailed:
-            fail(QStringLiteral("無法從%1取得行情：%2。").arg(where, result.error));
+            fail(QStringLiteral("無法從%1取得行情：%2。").arg(where(market), result.error));
             return;
         case FetchResult::Outcome::HttpStatus:
-            fail(QStringLiteral("%1回應 HTTP %2，沒有取得行情。").arg(where).arg(result.status));
+            fail(QStringLiteral("%1回應 HTTP %2，沒有取得行情。").arg(where(market)).arg(result.status));
             return;
         case FetchResult::Outcome::Blocked:
-            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where),
+            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where(market)),
                  DayQuotes::Outcome::Blocked);
             return;
         }
@@ -101,33 +110,46 @@ void DayFetch::take(Market market, const QByteArray& body)
     if (!m_quotes.answerText.isEmpty())
         m_quotes.answerText += u"\n\n";
     m_quotes.answerText += QString::fromUtf8(body);
-    const QString where = exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
+    DayAnswer answer;
     try {
-        DayAnswer answer = readDayAnswer(market, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        if (!answer.hasQuotes) {
-            if (market == Market::Twse)
-                return finish(DayQuotes::Outcome::NoQuotes, QStringLiteral("%1沒有 %2 的行情資料").arg(exchangeName(market), m_request.dateText));
-        } else {
-            if (answer.date != m_request.date.toString(u"yyyyMMdd").toStdString())
-                return fail(QStringLiteral("%1回應的是 %2 的行情，不是要求的日期。")
-                                .arg(where, QString::fromStdString(answer.date)));
-            ShownTable shown{market, std::move(answer.table), {}};
-            const RecordConverter converter(market, shown.table);
-            for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
-                const std::string code(converter.code(row));
-                const bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
-                shown.imported.push_back(listed);
-                if (listed)
-                    m_quotes.records.push_back(converter.record(row));
-            }
-            m_quotes.tables.push_back(std::move(shown));
-        }
+        answer = readDayAnswer(market, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        if (answer.hasQuotes && answer.date != m_request.date.toString(u"yyyyMMdd").toStdString())
+            return fail(QStringLiteral("%1回應的是 %2 的行情，不是要求的日期。")
+                            .arg(where(market), QString::fromStdString(answer.date)));
+        if (answer.hasQuotes)
+            keepListedRows(market, std::move(answer.table));
     } catch (const AnswerError& error) {
-        return fail(QStringLiteral("%1的回應不是預期的行情資料：%2。").arg(where, QString::fromUtf8(error.what())));
+        return fail(QStringLiteral("%1的回應不是預期的行情資料：%2。").arg(where(market), QString::fromUtf8(error.what())));
     }
+    // Without the stock exchange's quotes the day had no trading; TPEx is asked only to complete them.
+    if (!answer.hasQuotes && market == Market::Twse)
+        return finish(DayQuotes::Outcome::NoQuotes,
+                      QStringLiteral("%1沒有 %2 的行情資料").arg(exchangeName(market), m_request.dateText));
     if (market == Market::Twse && m_found.size() < m_request.listedCodes.size())
         return ask(Market::Tpex);
     finish(DayQuotes::Outcome::Quotes);
+}
+
+// Converts the rows of listed codes not found yet; throws AnswerError for a
+// cell that is no number, before anything is added anywhere.
+void DayFetch::keepListedRows(Market market, QuoteTable table)
+{
+    ShownTable shown{market, std::move(table), {}};
+    const RecordConverter converter(market, shown.table);
+    for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
+        const std::string code(converter.code(row));
+        const bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
+        shown.imported.push_back(listed);
+        if (listed)
+            m_quotes.records.push_back(converter.record(row));
+    }
+    m_quotes.tables.push_back(std::move(shown));
+}
+
+// An exchange and the date asked of it, as every message names them.
+QString DayFetch::where(Market market) const
+{
+    return exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
 }
 
 void DayFetch::fail(const QString& message, DayQuotes::Outcome outcome)

@@ -3,6 +3,7 @@
 #include "exchange/answers.h"
 #include "exchange/request_limiter.h"
 #include "quotes/quote_record.h"
+#include "tables/table.h"
 
 #include <QDate>
 #include <QObject>
@@ -73,8 +74,10 @@ private:
     void ask(Market market);
     void send(Market market);
     void take(Market market, const QByteArray& body);
+    void keepListedRows(Market market, QuoteTable table);
     void fail(const QString& message, DayQuotes::Outcome outcome = DayQuotes::Outcome::Failed);
     void finish(DayQuotes::Outcome outcome, const QString& message = {});
+    QString where(Market market) const;
 
     QNetworkAccessManager& m_network;
     RequestLimiter& m_limiter;
@@ -86,6 +89,9 @@ private:
     DayQuotes m_quotes;
     std::set<std::string> m_found;
 };
+
+// The codes of the stock list, UTF-8: what a fetch collects.
+std::set<std::string> listedCodesOf(const tables::Table& stocks);
 
 // The exchanges' names as the messages give them.
 QString exchangeName(Market market);

@@ -24,7 +24,7 @@ std::vector<int> dateOrderedRanks(const tables::Table& table, int field, std::ve
     std::vector<std::string_view> texts(static_cast<std::size_t>(distinct));
     for (int row = static_cast<int>(ranks.size()) - 1; row >= 0; --row)
         texts[ranks[row]] = table.text(row, field);
-    const auto thisYear = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year();
+    const auto thisYear = tables::currentYear();
     struct Place {
         bool isDate;
         std::chrono::sys_days date;

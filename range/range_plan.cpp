@@ -72,12 +72,17 @@ void RangePlan::advance()
     m_waitDue = false;
 }
 
-int RangePlan::weekdaysLeft() const
+int weekdays(Day first, Day last)
 {
     int count = 0;
-    for (Day day = m_date; day <= m_to; day += std::chrono::days(1))
+    for (Day day = first; day <= last; day += std::chrono::days(1))
         count += isWeekend(day) ? 0 : 1;
     return count;
+}
+
+int RangePlan::weekdaysLeft() const
+{
+    return weekdays(m_date, m_to);
 }
 
 int RangePlan::dateCount() const

@@ -68,5 +68,7 @@ private:
 
 // Saturdays and Sundays: the exchanges never trade on them.
 bool isWeekend(Day day);
+// The days from first to last that are no weekend: each needs a request at most.
+int weekdays(Day first, Day last);
 
 }  // namespace range

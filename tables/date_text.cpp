@@ -116,6 +116,11 @@ int fullYear(Number number, int currentYear)
 
 }  // namespace
 
+std::chrono::year currentYear()
+{
+    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year();
+}
+
 std::string formatDate(std::chrono::year_month_day date, const RegionalSettings& settings)
 {
     const std::string_view format = settings.shortDateFormat;

@@ -9,6 +9,9 @@
 
 namespace tables {
 
+// The year of today, for texts that leave the year out.
+std::chrono::year currentYear();
+
 std::string formatDate(std::chrono::year_month_day date, const RegionalSettings& settings);
 
 // Day, month and year in the order of the short date format, separated by the

@@ -8,16 +8,8 @@
 #include <chrono>
 
 namespace tables {
-namespace {
 
 using namespace std::chrono;
-
-std::chrono::year currentYear()
-{
-    return year_month_day(floor<days>(system_clock::now())).year();
-}
-
-}  // namespace
 
 std::string numberFieldText(const Field& field, double value, const RegionalSettings& settings)
 {
