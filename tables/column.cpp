@@ -4,8 +4,8 @@ namespace tables {
 namespace {
 
 // Appending is by far the common case, and far cheaper than an insert.
-template <typename T>
-void insertAt(std::vector<T>& values, std::size_t row, T value)
+template <typename Values, typename T>
+void insertAt(Values& values, std::size_t row, T value)
 {
     if (row == values.size())
         values.push_back(value);
@@ -49,12 +49,10 @@ void StringPool::clear()
 
 void Column::reserve(std::size_t count)
 {
-    if (m_isText) {
+    if (m_isText)
         m_textIds.reserve(count);
-    } else {
+    else
         m_numbers.reserve(count);
-        m_nulls.reserve(count);
-    }
 }
 
 void Column::clear()
@@ -62,7 +60,6 @@ void Column::clear()
     m_pool.clear();
     m_textIds = {};
     m_numbers = {};
-    m_nulls = {};
 }
 
 std::uint32_t Column::idOf(const Value& value)
@@ -71,36 +68,34 @@ std::uint32_t Column::idOf(const Value& value)
     return text ? m_pool.intern(*text) : StringPool::emptyId;
 }
 
+double Column::numberOf(const Value& value) const
+{
+    const auto* number = std::get_if<double>(&value);
+    return number ? *number : std::bit_cast<double>(nullBits);
+}
+
 void Column::insert(std::size_t row, const Value& value)
 {
-    if (m_isText) {
+    if (m_isText)
         insertAt(m_textIds, row, idOf(value));
-        return;
-    }
-    const auto* number = std::get_if<double>(&value);
-    insertAt(m_numbers, row, number ? *number : 0.0);
-    insertAt(m_nulls, row, number == nullptr);
+    else
+        insertAt(m_numbers, row, numberOf(value));
 }
 
 void Column::set(std::size_t row, const Value& value)
 {
-    if (m_isText) {
+    if (m_isText)
         m_textIds[row] = idOf(value);
-        return;
-    }
-    const auto* number = std::get_if<double>(&value);
-    m_numbers[row] = number ? *number : 0.0;
-    m_nulls[row] = number == nullptr;
+    else
+        m_numbers[row] = numberOf(value);
 }
 
 void Column::erase(std::size_t row)
 {
-    if (m_isText) {
-        m_textIds.erase(m_textIds.begin() + row);
-        return;
-    }
-    m_numbers.erase(m_numbers.begin() + row);
-    m_nulls.erase(m_nulls.begin() + row);
+    if (m_isText)
+        m_textIds.erase(m_textIds.begin() + static_cast<std::ptrdiff_t>(row));
+    else
+        m_numbers.erase(m_numbers.begin() + static_cast<std::ptrdiff_t>(row));
 }
 
 Value Column::value(std::size_t row) const
@@ -110,6 +105,31 @@ Value Column::value(std::size_t row) const
     if (m_isText)
         return std::string(text(row));
     return m_numbers[row];
+}
+
+void Column::resize(std::size_t count)
+{
+    if (m_isText)
+        m_textIds.resize(count);
+    else
+        m_numbers.resize(count);
+}
+
+void Column::setNull(std::size_t row)
+{
+    if (m_isText)
+        m_textIds[row] = StringPool::emptyId;
+    else
+        m_numbers[row] = std::bit_cast<double>(nullBits);
+}
+
+void Column::adoptTextIds(std::size_t first, std::size_t end, const StringPool& pool)
+{
+    std::vector<std::uint32_t> ours(pool.size());
+    for (std::uint32_t id = 0; id < pool.size(); ++id)
+        ours[id] = m_pool.intern(pool.text(id));
+    for (std::size_t row = first; row < end; ++row)
+        m_textIds[row] = ours[m_textIds[row]];
 }
 
 }  // namespace tables

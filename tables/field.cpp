@@ -22,22 +22,25 @@ std::string numberFieldText(const Field& field, double value, const RegionalSett
     return generalNumberText(value, settings);
 }
 
+double numberFromText(const Field& field, std::string_view text, const RegionalSettings& settings)
+{
+    if (field.kind == FieldKind::Date) {
+        if (const auto date = parseDate(text, settings, currentYear()))
+            return static_cast<double>(sys_days(*date).time_since_epoch().count());
+        throw invalidDateError(text);
+    }
+    if (const auto number = parseNumber(text, settings.decimalSeparator))
+        return *number;
+    throw invalidFloatForFieldError(text, field.label);
+}
+
 Value fieldValueFromText(const Field& field, std::string_view text, const RegionalSettings& settings)
 {
     if (text.empty())
         return {};
-    switch (field.kind) {
-    case FieldKind::Text:
+    if (field.kind == FieldKind::Text)
         return std::string(cutToWidth(text, field.width));
-    case FieldKind::Date:
-        if (const auto date = parseDate(text, settings, currentYear()))
-            return static_cast<double>(sys_days(*date).time_since_epoch().count());
-        throw invalidDateError(text);
-    default:
-        if (const auto number = parseNumber(text, settings.decimalSeparator))
-            return *number;
-        throw invalidFloatForFieldError(text, field.label);
-    }
+    return numberFromText(field, text, settings);
 }
 
 }  // namespace tables

@@ -31,4 +31,7 @@ std::string numberFieldText(const Field& field, double value, const RegionalSett
 // empty text gives an empty value, anything else that does not convert throws.
 Value fieldValueFromText(const Field& field, std::string_view text, const RegionalSettings& settings);
 
+// The conversion of a text that is not empty for a number or date field.
+double numberFromText(const Field& field, std::string_view text, const RegionalSettings& settings);
+
 }  // namespace tables

@@ -351,7 +351,10 @@ std::string fixedCurrencyText(double value, const RegionalSettings& settings)
     return writeFixed(d, FixedLayout{1, settings.currencyDecimals, false}, settings);
 }
 
-std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
+namespace {
+
+// Any number in its full generality: blanks, signs, exponents, long digit runs.
+std::optional<double> parseAnyNumber(std::string_view text, char decimalSeparator)
 {
     const char* const end = text.data() + text.size();
     const char* p = text.data();
@@ -416,6 +419,38 @@ std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
     if (!value && underflows(std::string_view(numberStart, std::size_t(numberEnd - numberStart)), decimalSeparator))
         return negative ? -0.0 : 0.0;
     return value;
+}
+
+// Digits with at most one separator and at most 15 digits, the form of every
+// number in a saved table, read in one short pass to the value the general
+// reading gives; empty for any other form.
+std::optional<double> parsePlainDecimal(std::string_view text, char decimalSeparator)
+{
+    std::uint64_t digits = 0;
+    std::size_t separator = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto digit = static_cast<unsigned char>(text[i] - '0');
+        if (digit < 10)
+            digits = digits * 10 + digit;
+        else if (text[i] == decimalSeparator && separator == text.size())
+            separator = i;
+        else
+            return std::nullopt;
+    }
+    const std::size_t digitCount = text.size() - (separator < text.size() ? 1 : 0);
+    if (digitCount == 0 || digitCount > std::size_t(kSignificantDigits))
+        return std::nullopt;
+    const std::size_t fractionDigits = separator < text.size() ? text.size() - separator - 1 : 0;
+    return double(digits) / double(kPowersOfTen[fractionDigits]);
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
+{
+    if (const auto plain = parsePlainDecimal(text, decimalSeparator))
+        return plain;
+    return parseAnyNumber(text, decimalSeparator);
 }
 
 }  // namespace tables

@@ -92,6 +92,8 @@ public:
     void resumeNotifications();
 
 private:
+    friend class RecordBatch;
+
     void requireOpen() const;
     // Appending, inserting or editing: a record is pending.
     bool isEditing() const { return m_state == State::Append || m_state == State::Insert || m_state == State::Edit; }

@@ -3,11 +3,15 @@
 #include "tables/atomic_file.h"
 #include "tables/errors.h"
 #include "tables/lines.h"
+#include "tables/record_batch.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <deque>
+#include <exception>
 #include <future>
+#include <span>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,18 +128,19 @@ public:
 
     std::string_view text() const { return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : ""; }
 
-    // Gives back the pages wholly before position, once read: the records
-    // hold copies of their values, and a file that stayed resident as the
-    // table grows would double what reading a big file costs in memory.
-    void release(const char* position)
+    // Gives back the pages wholly between from and to once they span enough
+    // to be worth a call, and says where the pages not given back start:
+    // the records hold copies of their values, and a file that stayed
+    // resident as the table grows would double what reading it costs.
+    const char* release(const char* from, const char* to) const
     {
-        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const auto start = static_cast<char*>(m_data);
-        const std::size_t end = static_cast<std::size_t>(position - start) / page * page;
-        if (end >= m_released + releaseStep) {
-            ::madvise(start + m_released, end - m_released, MADV_DONTNEED);
-            m_released = end;
-        }
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+        const auto end = reinterpret_cast<std::uintptr_t>(to) / page * page;
+        if (end < start + releaseStep)
+            return from;
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+        return reinterpret_cast<const char*>(end);
     }
 
 private:
@@ -143,7 +148,6 @@ private:
 
     void* m_data = nullptr;
     std::size_t m_size = 0;
-    std::size_t m_released = 0;
 };
 
 // Values are cut at each TAB; a TAB at the very end of a line starts no
@@ -170,14 +174,71 @@ std::vector<int> headerSlots(const Table& table, std::string_view header)
     return slots;
 }
 
-void fillRecord(Table& table, const std::vector<int>& slots, std::string_view line)
+void fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
 {
     forEachValue(line, [&](std::size_t index, std::string_view value) {
         if (index >= slots.size())
             throw listIndexError(static_cast<long>(slots.size()));
-        if (slots[index] >= 0 && !value.empty())
-            table.setText(slots[index], value);
+        if (slots[index] >= 0)
+            part.setText(slots[index], value);
     });
+}
+
+// Where a part's filling stopped: at its end, or at the record of the
+// first line that failed, with the failure.
+struct PartOutcome {
+    int end;
+    std::exception_ptr failure;
+};
+
+PartOutcome fillPart(RecordBatch::Part& part, const std::vector<int>& slots, std::span<const std::string_view> lines,
+                     const MappedFile& file)
+{
+    const char* released = part.first() < part.end() ? lines[static_cast<std::size_t>(part.first())].data() : nullptr;
+    for (int row = part.first(); row < part.end(); ++row) {
+        const std::string_view line = lines[static_cast<std::size_t>(row)];
+        try {
+            part.startRecord(row);
+            fillRecord(part, slots, line);
+        } catch (...) {
+            return {row, std::current_exception()};
+        }
+        released = file.release(released, line.data());
+    }
+    return {part.end(), nullptr};
+}
+
+// Records are filled in as many parts as there are cores, each on its own
+// thread; a small file is one part, as a thread would cost more than it saves.
+std::vector<RecordBatch::Part> partsOf(RecordBatch& batch)
+{
+    constexpr int leastPerPart = 65536;
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int count = std::clamp(batch.count() / leastPerPart, 1, cores);
+    std::vector<RecordBatch::Part> parts;
+    for (int part = 0; part < count; ++part)
+        parts.emplace_back(batch, batch.count() * part / count, batch.count() * (part + 1) / count);
+    return parts;
+}
+
+// The records of lines; the first line that fails ends the reading, and
+// the records of the lines before it stay.
+void readRecords(Table& table, const std::vector<int>& slots, std::span<const std::string_view> lines,
+                 const MappedFile& file)
+{
+    RecordBatch batch(table, static_cast<int>(lines.size()));
+    std::vector<RecordBatch::Part> parts = partsOf(batch);
+    std::vector<std::future<PartOutcome>> others;
+    for (std::size_t part = 1; part < parts.size(); ++part)
+        others.push_back(std::async(std::launch::async, fillPart, std::ref(parts[part]), std::cref(slots), lines,
+                                    std::cref(file)));
+    std::vector<PartOutcome> outcomes{fillPart(parts.front(), slots, lines, file)};
+    for (auto& other : others)
+        outcomes.push_back(other.get());
+    const auto failed = std::ranges::find_if(outcomes, [](const PartOutcome& outcome) { return outcome.failure != nullptr; });
+    batch.keep(failed == outcomes.end() ? batch.count() : failed->end, parts);
+    if (failed != outcomes.end())
+        std::rethrow_exception(failed->failure);
 }
 
 }  // namespace
@@ -205,14 +266,7 @@ void readTableFile(Table& table, const std::filesystem::path& path)
     NotificationPause pause(table);
     table.close();
     table.open();
-    table.reserve(static_cast<int>(lines.size() - 1));
-    const std::vector<int> slots = headerSlots(table, lines.front());
-    for (std::size_t line = 1; line < lines.size(); ++line) {
-        PendingRecord record(table);
-        fillRecord(table, slots, lines[line]);
-        record.post();
-        file.release(lines[line].data());
-    }
+    readRecords(table, headerSlots(table, lines.front()), std::span(lines).subspan(1), file);
     table.setCurrentRecord(0);
 }
 

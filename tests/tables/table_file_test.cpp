@@ -248,4 +248,47 @@ TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
     EXPECT_EQ(readStocks("StockID\tIssueDate\r\n1101\t2008/2/30\r\n"), "'2008/2/30' is not a valid date");
 }
 
+// Big enough to be read in parts on a machine of several cores: whichever
+// part a record falls in, it reads as it would alone, and the first failing
+// line in the file wins.
+TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
+{
+    constexpr int count = 200000;
+    const auto code = [](int n) { return "S" + std::to_string(n % 977); };
+    const auto line = [&](int n) {
+        return code(n) + "\t" + std::to_string(n) + "\t2008/1/" + std::to_string(1 + n / 10000) + "\r\n";
+    };
+    std::vector<std::string> lines{"StockID\tStrikeCound\tTradeDate\r\n"};
+    for (int n = 0; n < count; ++n)
+        lines.push_back(line(n));
+    const auto readLines = [&] {
+        std::string content;
+        for (const std::string& text : lines)
+            content += text;
+        writeFile(dir.path("Trade"), content);
+        return errorOf([&] { readTableFile(trades, dir.path("Trade")); });
+    };
+
+    ASSERT_EQ(readLines(), "no error");
+    ASSERT_EQ(trades.recordCount(), count);
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(trades.text(n, TradeField::StockId), code(n)) << n;
+        ASSERT_EQ(trades.number(n, TradeField::StrikeCound), n) << n;
+        ASSERT_EQ(trades.number(n, Table::recIdField), n + 1) << n;
+        ASSERT_EQ(trades.fieldText(n, TradeField::TradeDate), "2008/1/" + std::to_string(1 + n / 10000)) << n;
+        ASSERT_TRUE(trades.isNull(n, TradeField::ClosingPrice)) << n;
+    }
+    EXPECT_EQ(trades.findAll(TradeField::StockId, "S5").size(), count / 977 + 1);
+
+    lines[150001] = "X\tbad\t2008/1/1\r\n";
+    EXPECT_EQ(readLines(), "'bad' is not a valid floating point value for field '" + big5("成交張數") + "'");
+    EXPECT_EQ(trades.recordCount(), 150000);
+    EXPECT_EQ(trades.text(149999, TradeField::StockId), code(149999));
+    EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
+
+    lines[50001] = "Y\t1\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n";
+    EXPECT_EQ(readLines(), "List index out of bounds (3)");
+    EXPECT_EQ(trades.recordCount(), 50000);
+}
+
 }  // namespace

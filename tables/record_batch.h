@@ -1,0 +1,67 @@
+#pragma once
+
+#include "tables/table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tables {
+
+// Adds many records to a table at once, straight into its columns, for
+// reading a whole file: none of the per-record editing, and no
+// notifications. The new records are filled by parts that can work on
+// separate threads, then keep() says how many of them stay; a batch that
+// is never kept leaves the table as it found it.
+class RecordBatch {
+public:
+    // One run of the batch's records, filled a record at a time with the
+    // table's own conversions. Each part keeps the texts it meets to itself
+    // until the batch is kept, so parts share nothing while they fill.
+    class Part {
+    public:
+        Part(RecordBatch& batch, int first, int end);
+        int first() const { return m_first; }
+        int end() const { return m_end; }
+
+        // Starts the batch's record at row (counted from the batch's first), all its fields empty.
+        void startRecord(int row);
+        // As Table::setText, for the record started last.
+        void setText(int field, std::string_view text);
+
+    private:
+        friend class RecordBatch;
+        struct LastDate {
+            std::string text;
+            double value = 0;
+        };
+
+        RecordBatch& m_batch;
+        int m_first;
+        int m_end;
+        std::size_t m_row = 0;              // in the table
+        std::vector<StringPool> m_pools;   // per text field
+        std::vector<LastDate> m_lastDates;  // per date field: a file's records come date by date
+    };
+
+    // Adds count records after the last; the table must be open.
+    RecordBatch(Table& table, int count);
+    ~RecordBatch();
+    RecordBatch(const RecordBatch&) = delete;
+    RecordBatch& operator=(const RecordBatch&) = delete;
+
+    int count() const { return m_count; }
+    // Keeps the first kept records, filled by parts, numbered on from the
+    // table's last RecId, the last of them current; the others are dropped.
+    void keep(int kept, const std::vector<Part>& parts);
+
+private:
+    Column& column(int field) { return m_table.m_columns[field]; }
+
+    Table& m_table;
+    std::size_t m_firstRow;
+    int m_count;
+    bool m_kept = false;
+};
+
+}  // namespace tables
