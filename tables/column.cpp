@@ -15,9 +15,51 @@ void insertAt(Values& values, std::size_t row, T value)
 
 }  // namespace
 
+namespace {
+
+std::uint64_t mix(std::uint64_t value)
+{
+    value *= 0x9E3779B97F4A7C15;
+    return value ^ (value >> 32);
+}
+
+// Eight bytes at a time, one multiply each.
+std::uint64_t hashOf(std::string_view text)
+{
+    std::uint64_t hash = text.size();
+    std::uint64_t word = 0;
+    unsigned filled = 0;
+    for (const char byte : text) {
+        word |= std::uint64_t(static_cast<unsigned char>(byte)) << (8 * filled);
+        if (++filled == 8) {
+            hash = mix(hash ^ word);
+            word = 0;
+            filled = 0;
+        }
+    }
+    return mix(hash ^ word);
+}
+
+std::uint64_t slotValue(std::uint64_t hash, std::uint32_t id)
+{
+    return (hash & ~std::uint64_t(0xFFFFFFFF)) | (id + 1);
+}
+
+}  // namespace
+
 StringPool::StringPool()
 {
     clear();
+}
+
+std::size_t StringPool::slotOf(std::string_view text, std::uint64_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t value = m_slots[slot];
+        if (value == 0 || ((value ^ hash) >> 32 == 0 && m_texts[std::uint32_t(value) - 1] == text))
+            return slot;
+    }
 }
 
 std::uint32_t StringPool::intern(std::string_view text)
@@ -25,25 +67,40 @@ std::uint32_t StringPool::intern(std::string_view text)
     // Records come date by date, so the last text often comes again at once.
     if (m_texts[m_lastId] == text)
         return m_lastId;
-    if (const auto found = m_ids.find(text); found != m_ids.end())
-        return m_lastId = found->second;
+    const std::uint64_t hash = hashOf(text);
+    std::uint64_t& slot = m_slots[slotOf(text, hash)];
+    if (slot != 0)
+        return m_lastId = std::uint32_t(slot) - 1;
     m_lastId = static_cast<std::uint32_t>(m_texts.size());
-    m_ids.emplace(m_texts.emplace_back(text), m_lastId);
+    m_texts.push_back(m_storage.emplace_back(text));
+    slot = slotValue(hash, m_lastId);
+    if (m_texts.size() * 2 > m_slots.size())
+        grow();
     return m_lastId;
 }
 
 std::optional<std::uint32_t> StringPool::find(std::string_view text) const
 {
-    if (const auto found = m_ids.find(text); found != m_ids.end())
-        return found->second;
+    if (const std::uint64_t slot = m_slots[slotOf(text, hashOf(text))]; slot != 0)
+        return std::uint32_t(slot) - 1;
     return std::nullopt;
+}
+
+void StringPool::grow()
+{
+    m_slots.assign(m_slots.size() * 2, 0);
+    for (std::uint32_t id = 0; id < m_texts.size(); ++id) {
+        const std::uint64_t hash = hashOf(m_texts[id]);
+        m_slots[slotOf(m_texts[id], hash)] = slotValue(hash, id);
+    }
 }
 
 void StringPool::clear()
 {
-    m_ids.clear();
-    m_texts.assign(1, std::string());  // emptyId
-    m_ids.emplace(m_texts.front(), emptyId);
+    m_storage.clear();
+    m_texts.assign(1, std::string_view());  // emptyId
+    m_slots.assign(16, 0);
+    m_slots[slotOf({}, hashOf({}))] = slotValue(hashOf({}), emptyId);
     m_lastId = emptyId;
 }
 
@@ -113,14 +170,6 @@ void Column::resize(std::size_t count)
         m_textIds.resize(count);
     else
         m_numbers.resize(count);
-}
-
-void Column::setNull(std::size_t row)
-{
-    if (m_isText)
-        m_textIds[row] = StringPool::emptyId;
-    else
-        m_numbers[row] = std::bit_cast<double>(nullBits);
 }
 
 void Column::adoptTextIds(std::size_t first, std::size_t end, const StringPool& pool)

@@ -10,13 +10,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tables {
 
 // Keeps each distinct text once: a year of quotes repeats the same codes,
 // names and dates on every trade date, so a record holds small ids instead.
+// Reading a file looks up three texts a record, so the ids are found through
+// a table of our own, open and kept at most half full, whose hash of a few
+// bytes costs no library call and whose slot needs no division.
 class StringPool {
 public:
     StringPool();
@@ -29,8 +31,13 @@ public:
     static constexpr std::uint32_t emptyId = 0;
 
 private:
-    std::deque<std::string> m_texts;  // a deque keeps the keys' storage in place as it grows
-    std::unordered_map<std::string_view, std::uint32_t> m_ids;
+    // The slot that holds text's id, or the free one where it would go.
+    std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
+    void grow();
+
+    std::deque<std::string> m_storage;      // a deque keeps each text's bytes in place as it grows
+    std::vector<std::string_view> m_texts;  // by id
+    std::vector<std::uint64_t> m_slots;     // the hash's upper half and id + 1; 0 is free
     std::uint32_t m_lastId = emptyId;
 };
 
@@ -78,7 +85,13 @@ public:
     // column's pool, or of another mapped in afterwards).
     void resize(std::size_t count);
     void setNumber(std::size_t row, double number) { m_numbers[row] = number; }
-    void setNull(std::size_t row);
+    void setNull(std::size_t row)
+    {
+        if (m_isText)
+            m_textIds[row] = StringPool::emptyId;
+        else
+            m_numbers[row] = std::bit_cast<double>(nullBits);
+    }
     void setTextId(std::size_t row, std::uint32_t id) { m_textIds[row] = id; }
     // Rows first to end hold ids of pool; they take this column's ids for the same texts.
     void adoptTextIds(std::size_t first, std::size_t end, const StringPool& pool);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -9,5 +10,10 @@ namespace tables {
 // breaks); a break at the very end makes no empty last line, and a NUL byte
 // ends the text. The lines point into text.
 std::vector<std::string_view> splitLines(std::string_view text);
+
+// The same lines, in runs of about equal size that are split side by side,
+// one thread each: after a line feed a line starts whatever came before, so
+// runs cut there split as the whole text would.
+std::vector<std::vector<std::string_view>> splitLinesInRuns(std::string_view text, std::size_t runs);
 
 }  // namespace tables

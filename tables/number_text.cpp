@@ -423,8 +423,8 @@ std::optional<double> parseAnyNumber(std::string_view text, char decimalSeparato
 
 // Digits with at most one separator and at most 15 digits, the form of every
 // number in a saved table, read in one short pass to the value the general
-// reading gives; empty for any other form.
-std::optional<double> parsePlainDecimal(std::string_view text, char decimalSeparator)
+// reading gives; false for any other form.
+bool readPlainDecimal(std::string_view text, char decimalSeparator, double& value)
 {
     std::uint64_t digits = 0;
     std::size_t separator = text.size();
@@ -435,22 +435,26 @@ std::optional<double> parsePlainDecimal(std::string_view text, char decimalSepar
         else if (text[i] == decimalSeparator && separator == text.size())
             separator = i;
         else
-            return std::nullopt;
+            return false;
     }
     const std::size_t digitCount = text.size() - (separator < text.size() ? 1 : 0);
     if (digitCount == 0 || digitCount > std::size_t(kSignificantDigits))
-        return std::nullopt;
+        return false;
     const std::size_t fractionDigits = separator < text.size() ? text.size() - separator - 1 : 0;
-    return double(digits) / double(kPowersOfTen[fractionDigits]);
+    value = double(static_cast<std::int64_t>(digits)) / double(static_cast<std::int64_t>(kPowersOfTen[fractionDigits]));
+    return true;
 }
 
 }  // namespace
 
-std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
+bool readNumber(std::string_view text, char decimalSeparator, double& value)
 {
-    if (const auto plain = parsePlainDecimal(text, decimalSeparator))
-        return plain;
-    return parseAnyNumber(text, decimalSeparator);
+    if (readPlainDecimal(text, decimalSeparator, value))
+        return true;
+    const std::optional<double> number = parseAnyNumber(text, decimalSeparator);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 }  // namespace tables

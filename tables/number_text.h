@@ -24,7 +24,17 @@ std::string generalNumberText(double value, const RegionalSettings& settings);
 std::string fixedCurrencyText(double value, const RegionalSettings& settings);
 
 // Strict: optional blanks, sign, digits with at most one decimal separator,
-// optional exponent, optional blanks. Empty when the text is no number.
-std::optional<double> parseNumber(std::string_view text, char decimalSeparator);
+// optional exponent, optional blanks. False when the text is no number, the
+// value then untouched.
+bool readNumber(std::string_view text, char decimalSeparator, double& value);
+
+// The same, empty when the text is no number. Inline, so that the optional
+// stays in registers: a file read converts ten numbers a record.
+inline std::optional<double> parseNumber(std::string_view text, char decimalSeparator)
+{
+    if (double value = 0; readNumber(text, decimalSeparator, value))
+        return value;
+    return std::nullopt;
+}
 
 }  // namespace tables

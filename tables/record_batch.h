@@ -17,8 +17,9 @@ class RecordBatch {
 public:
     // One run of the batch's records, filled a record at a time with the
     // table's own conversions. Each part keeps the texts it meets to itself
-    // until the batch is kept, so parts share nothing while they fill.
-    class Part {
+    // until the batch is kept, and its own cache line, so parts share
+    // nothing while they fill.
+    class alignas(64) Part {
     public:
         Part(RecordBatch& batch, int first, int end);
         int first() const { return m_first; }

@@ -2,19 +2,18 @@
 
 #include "tables/atomic_file.h"
 #include "tables/errors.h"
+#include "tables/file_text.h"
 #include "tables/lines.h"
 #include "tables/record_batch.h"
+#include "tables/side_by_side.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <future>
 #include <span>
-#include <thread>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tables {
 namespace {
@@ -95,70 +94,37 @@ void writeTableText(const Table& table, AtomicFile& file)
     }
 }
 
-// The whole file, mapped rather than copied: a trade file runs to a hundred
-// megabytes, and the reader takes it all in before it touches the table.
-class MappedFile {
-public:
-    explicit MappedFile(const std::filesystem::path& path)
-    {
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            throw cannotOpenFileError(path, errno);
-        struct stat status {};
-        int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-        if (error == 0 && status.st_size > 0) {
-            m_size = static_cast<std::size_t>(status.st_size);
-            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, descriptor, 0);
-            if (m_data == MAP_FAILED) {
-                error = errno;
-                m_data = nullptr;
-            }
-        }
-        ::close(descriptor);
-        if (error != 0)
-            throw cannotOpenFileError(path, error);
+// The first TAB from first on, or last. Eight bytes to a step: values are
+// of every length, and a byte at a time the end of each is guessed wrong.
+const char* findDelimiter(const char* first, const char* last)
+{
+    static_assert(std::endian::native == std::endian::little, "the first match is the lowest byte");
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highBits = ones * 0x80;
+    for (; last - first >= 8; first += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, first, sizeof word);
+        const std::uint64_t tabsZeroed = word ^ (ones * static_cast<unsigned char>(delimiter));
+        // Marks each zero byte, and maybe bytes after the first: never one before it.
+        if (const std::uint64_t zeros = (tabsZeroed - ones) & ~tabsZeroed & highBits)
+            return first + std::countr_zero(zeros) / 8;
     }
-    ~MappedFile()
-    {
-        if (m_data)
-            ::munmap(m_data, m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::string_view text() const { return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : ""; }
-
-    // Gives back the pages wholly between from and to once they span enough
-    // to be worth a call, and says where the pages not given back start:
-    // the records hold copies of their values, and a file that stayed
-    // resident as the table grows would double what reading it costs.
-    const char* release(const char* from, const char* to) const
-    {
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-        const auto end = reinterpret_cast<std::uintptr_t>(to) / page * page;
-        if (end < start + releaseStep)
-            return from;
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-        return reinterpret_cast<const char*>(end);
-    }
-
-private:
-    static constexpr std::size_t releaseStep = 8 << 20;
-
-    void* m_data = nullptr;
-    std::size_t m_size = 0;
-};
+    while (first != last && *first != delimiter)
+        ++first;
+    return first;
+}
 
 // Values are cut at each TAB; a TAB at the very end of a line starts no
 // further value, and an empty line has none.
 template <typename Consume>
 void forEachValue(std::string_view line, Consume consume)
 {
-    for (std::size_t index = 0; !line.empty(); ++index) {
-        const std::size_t tab = line.find(delimiter);
-        consume(index, line.substr(0, tab));
-        line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const char* const end = line.data() + line.size();
+    std::size_t index = 0;
+    for (const char* start = line.data(); start != end; ++index) {
+        const char* const stop = findDelimiter(start, end);
+        consume(index, std::string_view(start, static_cast<std::size_t>(stop - start)));
+        start = stop == end ? end : stop + 1;
     }
 }
 
@@ -192,11 +158,11 @@ struct PartOutcome {
 };
 
 PartOutcome fillPart(RecordBatch::Part& part, const std::vector<int>& slots, std::span<const std::string_view> lines,
-                     const MappedFile& file)
+                     const FileText& file)
 {
-    const char* released = part.first() < part.end() ? lines[static_cast<std::size_t>(part.first())].data() : nullptr;
+    const char* released = lines.empty() ? nullptr : lines.front().data();
     for (int row = part.first(); row < part.end(); ++row) {
-        const std::string_view line = lines[static_cast<std::size_t>(row)];
+        const std::string_view line = lines[static_cast<std::size_t>(row - part.first())];
         try {
             part.startRecord(row);
             fillRecord(part, slots, line);
@@ -208,33 +174,23 @@ PartOutcome fillPart(RecordBatch::Part& part, const std::vector<int>& slots, std
     return {part.end(), nullptr};
 }
 
-// Records are filled in as many parts as there are cores, each on its own
-// thread; a small file is one part, as a thread would cost more than it saves.
-std::vector<RecordBatch::Part> partsOf(RecordBatch& batch)
+// The records of runs of lines, each run filled by a part of its own; the
+// first line that fails ends the reading, and the records of the lines
+// before it stay.
+void readRecords(Table& table, const std::vector<int>& slots, const std::vector<std::span<const std::string_view>>& runs,
+                 const FileText& file)
 {
-    constexpr int leastPerPart = 65536;
-    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    const int count = std::clamp(batch.count() / leastPerPart, 1, cores);
+    std::size_t count = 0;
+    for (const auto& run : runs)
+        count += run.size();
+    RecordBatch batch(table, static_cast<int>(count));
     std::vector<RecordBatch::Part> parts;
-    for (int part = 0; part < count; ++part)
-        parts.emplace_back(batch, batch.count() * part / count, batch.count() * (part + 1) / count);
-    return parts;
-}
-
-// The records of lines; the first line that fails ends the reading, and
-// the records of the lines before it stay.
-void readRecords(Table& table, const std::vector<int>& slots, std::span<const std::string_view> lines,
-                 const MappedFile& file)
-{
-    RecordBatch batch(table, static_cast<int>(lines.size()));
-    std::vector<RecordBatch::Part> parts = partsOf(batch);
-    std::vector<std::future<PartOutcome>> others;
-    for (std::size_t part = 1; part < parts.size(); ++part)
-        others.push_back(std::async(std::launch::async, fillPart, std::ref(parts[part]), std::cref(slots), lines,
-                                    std::cref(file)));
-    std::vector<PartOutcome> outcomes{fillPart(parts.front(), slots, lines, file)};
-    for (auto& other : others)
-        outcomes.push_back(other.get());
+    for (int first = 0; const auto& run : runs) {
+        parts.emplace_back(batch, first, first + static_cast<int>(run.size()));
+        first = parts.back().end();
+    }
+    const std::vector<PartOutcome> outcomes =
+        sideBySide(parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, runs[part], file); });
     const auto failed = std::ranges::find_if(outcomes, [](const PartOutcome& outcome) { return outcome.failure != nullptr; });
     batch.keep(failed == outcomes.end() ? batch.count() : failed->end, parts);
     if (failed != outcomes.end())
@@ -258,15 +214,17 @@ void writeTableFile(Table& table, const std::filesystem::path& path)
 
 void readTableFile(Table& table, const std::filesystem::path& path)
 {
-    MappedFile file(path);
-    const std::vector<std::string_view> lines = splitLines(file.text());
-    if (lines.empty())
+    FileText file(path);
+    const auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
+    if (runs.front().empty())
         return;
 
     NotificationPause pause(table);
     table.close();
     table.open();
-    readRecords(table, headerSlots(table, lines.front()), std::span(lines).subspan(1), file);
+    std::vector<std::span<const std::string_view>> records(runs.begin(), runs.end());
+    records.front() = records.front().subspan(1);  // after the header
+    readRecords(table, headerSlots(table, runs.front().front()), records, file);
     table.setCurrentRecord(0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tables;
 using testing::ElementsAre;
@@ -41,6 +42,26 @@ TEST(Lines, BreakAtCrLfCrAndLf)
     EXPECT_THAT(splitLines("a\0b\nc"sv), ElementsAre("a"));
     EXPECT_THAT(splitLines(""), ElementsAre());
     EXPECT_THAT(splitLines("\0a"sv), ElementsAre());
+}
+
+// However a text is cut into runs, they hold the lines of the whole, in
+// order: breaks of every kind and NULs fall on and about every cut.
+TEST(Lines, RunsSplitAsTheWholeText)
+{
+    std::mt19937 random(20230130);
+    for (int i = 0; i < 400; ++i) {
+        std::string text;
+        for (std::size_t length = random() % 40; text.size() < length;)
+            text += "ab\r\n\t"[random() % 5];
+        if (!text.empty() && random() % 8 == 0)
+            text[random() % text.size()] = '\0';
+        for (std::size_t runs = 1; runs <= 6; ++runs) {
+            std::vector<std::string_view> joined;
+            for (const auto& run : splitLinesInRuns(text, runs))
+                joined.insert(joined.end(), run.begin(), run.end());
+            EXPECT_EQ(joined, splitLines(text)) << testing::PrintToString(text) << " in " << runs;
+        }
+    }
 }
 
 }  // namespace

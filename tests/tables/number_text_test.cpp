@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -188,6 +190,7 @@ TEST(ParseNumber, RejectsAnythingElse)
         "",     "   ",   "+",    "-",    "1,234", "1 2",    "1..2", "1.2.3", "E5",  "1E",   "1E+",  "1e-",
         "12a",  "a12",   "inf",  "-inf", "nan",   "0x1A",   "1E999", "-1E400", "\t1", "1\t",  "++1",  "+-1",
         "1E3.5", "1 E3", "1E 3", "- 1",  "1-",    "1,5",    "$1",   "1e3e3",
+        "1234567.89012.34", "123456789012345a", "a23456789012345", "1234567/90123456", "12345:.6",
     };
     for (const char* text : cases)
         EXPECT_EQ(parseNumber(text, '.'), std::nullopt) << '"' << text << '"';
@@ -202,6 +205,28 @@ TEST(ParseNumber, TakesTheGivenDecimalSeparatorOnly)
     EXPECT_EQ(parseNumber("0,0000000000000000000000000000000000000000000000000000000000000000000001", ','), 1e-70);
     EXPECT_EQ(parseNumber("12.5", ','), std::nullopt);
     EXPECT_EQ(parseNumber("1,2,3", ','), std::nullopt);
+}
+
+// Plain digit runs with at most one separator, the saved form of every
+// number, read to the correctly rounded value whatever their length and
+// wherever the separator sits.
+TEST(ParseNumber, PlainDecimalsOfEveryLength)
+{
+    std::mt19937_64 random(20050103);
+    for (int i = 0; i < 50000; ++i) {
+        const std::size_t length = 1 + random() % 17;
+        std::string text;
+        for (std::size_t j = 0; j < length; ++j)
+            text += char('0' + random() % 10);
+        if (random() % 4 != 0)
+            text[random() % length] = '.';
+        double expected = 0;
+        if (text != ".")
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+        EXPECT_EQ(parseNumber(text, '.'), expected) << text;
+        std::ranges::replace(text, '.', ',');
+        EXPECT_EQ(parseNumber(text, ','), expected) << text;
+    }
 }
 
 // What is written must read back as the value the written text keeps.
