@@ -354,7 +354,8 @@ std::string fixedCurrencyText(double value, const RegionalSettings& settings)
 namespace {
 
 // Any number in its full generality: blanks, signs, exponents, long digit runs.
-std::optional<double> parseAnyNumber(std::string_view text, char decimalSeparator)
+// Out of line, so that a file read's plain numbers take a short call.
+[[gnu::noinline]] std::optional<double> parseAnyNumber(std::string_view text, char decimalSeparator)
 {
     const char* const end = text.data() + text.size();
     const char* p = text.data();
@@ -441,7 +442,9 @@ bool readPlainDecimal(std::string_view text, char decimalSeparator, double& valu
     if (digitCount == 0 || digitCount > std::size_t(kSignificantDigits))
         return false;
     const std::size_t fractionDigits = separator < text.size() ? text.size() - separator - 1 : 0;
-    value = double(static_cast<std::int64_t>(digits)) / double(static_cast<std::int64_t>(kPowersOfTen[fractionDigits]));
+    value = double(static_cast<std::int64_t>(digits));
+    if (fractionDigits > 0)
+        value /= double(static_cast<std::int64_t>(kPowersOfTen[fractionDigits]));
     return true;
 }
 
