@@ -13,10 +13,6 @@ void insertAt(Values& values, std::size_t row, T value)
         values.insert(values.begin() + static_cast<std::ptrdiff_t>(row), value);
 }
 
-}  // namespace
-
-namespace {
-
 std::uint64_t mix(std::uint64_t value)
 {
     value *= 0x9E3779B97F4A7C15;

@@ -353,6 +353,14 @@ std::string fixedCurrencyText(double value, const RegionalSettings& settings)
 
 namespace {
 
+// Up to 15 digits and a power of ten are exact doubles, so one division
+// rounds correctly; whole numbers need none.
+double exactQuotient(std::uint64_t digits, std::size_t fractionDigits)
+{
+    const auto whole = double(static_cast<std::int64_t>(digits));
+    return fractionDigits == 0 ? whole : whole / double(static_cast<std::int64_t>(kPowersOfTen[fractionDigits]));
+}
+
 // Any number in its full generality: blanks, signs, exponents, long digit runs.
 // Out of line, so that a file read's plain numbers take a short call.
 [[gnu::noinline]] std::optional<double> parseAnyNumber(std::string_view text, char decimalSeparator)
@@ -408,10 +416,8 @@ namespace {
     if (!anyDigit)
         return negative ? -0.0 : 0.0;
 
-    // Up to 15 digits and a power of ten are exact doubles, and one division
-    // rounds correctly: the quick way for prices and volumes.
     if (!hasExponent && digitCount <= kSignificantDigits) {
-        const double magnitude = double(digits) / double(kPowersOfTen[std::size_t(fractionDigits)]);
+        const double magnitude = exactQuotient(digits, std::size_t(fractionDigits));
         return negative ? -magnitude : magnitude;
     }
     const std::optional<double> value = !separator || decimalSeparator == '.'
@@ -442,9 +448,7 @@ bool readPlainDecimal(std::string_view text, char decimalSeparator, double& valu
     if (digitCount == 0 || digitCount > std::size_t(kSignificantDigits))
         return false;
     const std::size_t fractionDigits = separator < text.size() ? text.size() - separator - 1 : 0;
-    value = double(static_cast<std::int64_t>(digits));
-    if (fractionDigits > 0)
-        value /= double(static_cast<std::int64_t>(kPowersOfTen[fractionDigits]));
+    value = exactQuotient(digits, fractionDigits);
     return true;
 }
 
