@@ -1,13 +1,19 @@
 #include "app/collect_command.h"
 
+#include "app/termination_signals.h"
+
 #include "collect/range_run.h"
 #include "tables/cp950.h"
 #include "tables/table_file.h"
-#include "tables/trade_file.h"
+#include "tables/trade_store.h"
 #include "tables/trade_tables.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLockFile>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include <iostream>
 
@@ -20,18 +26,54 @@ struct UnwatchedProgress : quotes::ImportProgress {
     void setStatusText(const std::string&) override {}
 };
 
+// Two jobs on one folder would ask the exchange for the same dates twice:
+// the second waits for the first. The wait runs on the event loop, so that
+// a signal still ends it. Returns why the lock was not taken, or nothing.
+std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds limit, TerminationSignals& termination)
+{
+    // Held for as long as the job runs; only a job that is gone leaves a stale lock.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return std::nullopt;
+    std::optional<QString> refused =
+        QStringLiteral("另一個收集工作仍在使用這個資料夾（等候 %1 秒後放棄）").arg(limit.count() / 1000.0);
+    QEventLoop loop;
+    QTimer poll;
+    const QDeadlineTimer deadline(limit);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (lock.tryLock(0))
+            refused.reset();
+        if (!refused || deadline.hasExpired())
+            loop.quit();
+    });
+    QObject::connect(&termination, &TerminationSignals::received, &loop, [&](const QString& name) {
+        refused = QStringLiteral("收到 %1，已停止").arg(name);
+        loop.quit();
+    });
+    poll.start(std::chrono::milliseconds(100));
+    loop.exec();
+    return refused;
+}
+
 }  // namespace
 
 int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates,
                          const tables::RegionalSettings& settings)
 {
+    TerminationSignals termination;
+    QLockFile jobLock(QString::fromStdString((options.dataDir / ".collect.lock").string()));
+    if (const auto refused = takeJobLock(jobLock, options.collectLockWait, termination)) {
+        std::cerr << refused->toStdString() << std::endl;
+        return 1;
+    }
+
     tables::Table trades = tables::makeTradeTable(settings);
     tables::Table stocks = tables::makeStockList(settings);
-    const auto tradeFile = options.dataDir / "Trade";
+    tables::TradeStore store(trades, options.dataDir / "Trade");
     try {
         tables::readTableFile(stocks, options.dataDir / "StockID");
         stocks.open();
-        tables::openTradeFile(trades, tradeFile);
+        store.open();
     } catch (const std::exception& error) {
         std::cerr << tables::fromCp950(error.what()) << std::endl;
         return 1;
@@ -41,7 +83,7 @@ int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates
     const exchange::SteadyClock clock;
     exchange::RequestLimiter limiter(options.requestInterval, clock);
     UnwatchedProgress progress;
-    collect::RangeRun run(network, limiter, options.sites, {trades, stocks, tradeFile}, settings,
+    collect::RangeRun run(network, limiter, options.sites, {store, stocks}, settings,
                           {dates.from, dates.to, true, true}, progress);
     QObject::connect(&run, &collect::RangeRun::logged,
                      [](const QString& line) { std::cout << line.toStdString() << std::endl; });
@@ -49,6 +91,9 @@ int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates
         if (!completed)
             std::cerr << message.toStdString() << std::endl;
         QCoreApplication::exit(completed ? 0 : 1);
+    });
+    QObject::connect(&termination, &TerminationSignals::received, &run, [&run](const QString& name) {
+        run.cancel(QStringLiteral("收到 %1，已停止").arg(name).toStdString());
     });
     // Started from the loop, so that a range that ends at once still ends it.
     QMetaObject::invokeMethod(&run, &collect::RangeRun::start, Qt::QueuedConnection);

@@ -33,6 +33,15 @@ QDate collectDate(const QString& text, const tables::RegionalSettings& settings)
     throw CommandLineError("--collect: '" + text.toStdString() + "' is no date (yyyy-mm-dd or the short date format)");
 }
 
+std::chrono::milliseconds seconds(const QCommandLineParser& parser, const QString& name)
+{
+    bool isNumber = false;
+    const double seconds = parser.value(name).toDouble(&isNumber);
+    if (!isNumber || seconds < 0)
+        throw CommandLineError(QStringLiteral("--%1: a number of seconds, not '%2'").arg(name, parser.value(name)).toStdString());
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
 std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const tables::RegionalSettings& settings)
 {
     const QStringList dates = parser.positionalArguments();
@@ -63,6 +72,8 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"tpex-url", "The over-the-counter market's site. Default https://www.tpex.org.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
         {"data-dir", "The folder of StockID and Trade (default: the executable's).", "DIR"},
+        {"lock-wait", "With --collect: seconds to wait for another --collect on the same folder to end "
+                      "before giving up with exit status 1 (default 600).", "SECONDS"},
         {"collect", "Collects the dates FROM to TO (default FROM) from today's exchanges without a window, "
                     "passing dates already collected and saving Trade after each date, for a daily job "
                     "such as cron. Exits 0 when every date came in, was passed or had no trading, 1 when "
@@ -87,13 +98,9 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         options.sites.tpex = siteUrl(parser, "tpex-url");
     if (parser.isSet("data-dir"))
         options.dataDir = parser.value("data-dir").toStdString();
-    if (parser.isSet("request-interval")) {
-        bool isNumber = false;
-        const double seconds = parser.value("request-interval").toDouble(&isNumber);
-        if (!isNumber || seconds < 0)
-            throw CommandLineError("--request-interval: a number of seconds, not '" +
-                                   parser.value("request-interval").toStdString() + "'");
-        options.requestInterval = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-    }
+    if (parser.isSet("request-interval"))
+        options.requestInterval = seconds(parser, "request-interval");
+    if (parser.isSet("lock-wait"))
+        options.collectLockWait = seconds(parser, "lock-wait");
     return {options, collectDates(parser, settings)};
 }

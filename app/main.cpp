@@ -2,6 +2,7 @@
 #include "app/collect_command.h"
 #include "app/command_line.h"
 #include "app/locale_settings.h"
+#include "app/termination_signals.h"
 #include "app/unit1.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName("Project1");  // where the remembered choices live
 
     TForm1 Form1(regionalSettings(QLocale::system()), commandLine->options);
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &Form1, &TForm1::closeForSignal);
     Form1.show();
     return application.exec();
 }

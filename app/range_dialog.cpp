@@ -75,13 +75,13 @@ bool RangeDialog::isRunning() const
     return m_run && m_run->isRunning();
 }
 
-QString RangeDialog::duration(int weekdays) const
+QString RangeDialog::duration(int requests) const
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_interval * weekdays).count();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_interval * requests).count();
     return seconds < 60 ? QStringLiteral("%1 秒").arg(seconds) : QStringLiteral("%1 分鐘").arg((seconds + 59) / 60);
 }
 
-// Each trading day takes one request at least, spaced by the interval.
+// Each day but Sunday takes one request at least, spaced by the interval.
 void RangeDialog::showEstimate()
 {
     fromEdit->commitText();
@@ -92,8 +92,8 @@ void RangeDialog::showEstimate()
         estimate->setText("請填入起始與結束日期");
         return;
     }
-    const int days = range::weekdays(collect::toDay(*from), collect::toDay(*to));
-    estimate->setText(QStringLiteral("%1 個平日，每次要求間隔 %2 秒，預計約需 %3")
+    const int days = range::daysToAsk(collect::toDay(*from), collect::toDay(*to));
+    estimate->setText(QStringLiteral("要查詢 %1 天（週日略過），每次要求間隔 %2 秒，預計約需 %3")
                           .arg(days)
                           .arg(std::chrono::duration<double>(m_interval).count())
                           .arg(duration(days)));
@@ -133,7 +133,7 @@ void RangeDialog::showProgress()
     progress->setRange(0, std::max(plan.dateCount(), 1));
     progress->setValue(plan.datesDone());
     recordsAdded->setText(QStringLiteral("已加入 %1 筆").arg(m_run->recordsAdded()));
-    timeLeft->setText("剩餘時間約 " + duration(plan.weekdaysLeft()));
+    timeLeft->setText("剩餘時間約 " + duration(plan.daysLeftToAsk()));
 }
 
 void RangeDialog::finish(bool completed, const QString& message)

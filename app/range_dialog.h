@@ -57,7 +57,7 @@ private:
     void showEstimate();
     void showProgress();
     void finish(bool completed, const QString& message);
-    QString duration(int weekdays) const;
+    QString duration(int requests) const;
 
     std::chrono::milliseconds m_interval;
     RunMaker m_makeRun;

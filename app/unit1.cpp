@@ -13,11 +13,12 @@
 #include "tables/errors.h"
 #include "tables/at_scope_end.h"
 #include "tables/table_file.h"
-#include "tables/trade_file.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QHBoxLayout>
@@ -68,6 +69,7 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, WindowOptions o
       dxMemData1(tables::makeTradeTable(settings)),
       dxMemData2(tables::makeStockList(settings)),
       m_options(std::move(options)),
+      m_tradeStore(dxMemData1, dataFile("Trade")),
       m_network(new QNetworkAccessManager(this)),
       m_limiter(m_options.requestInterval, m_clock)
 {
@@ -77,6 +79,13 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, WindowOptions o
     layOutControls();
     connectCommands();
     resize(893, 573);
+}
+
+// A range's requests belong to the network manager, the window's first
+// child and so the first to go: the range goes before it.
+TForm1::~TForm1()
+{
+    delete rangeDialog;
 }
 
 QToolButton* TForm1::flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width)
@@ -226,6 +235,10 @@ void TForm1::connectCommands()
     connect(DataSource1, &QAbstractItemModel::dataChanged, this, &TForm1::refreshChart);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::refreshChart);
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
+    // Another program (a job from cron, a second window) may save Trade meanwhile.
+    auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_options.dataDir.string())}, this);
+    connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followTradeFile);
+
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
@@ -240,12 +253,25 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!closeWhileRangeRuns()) {
+    if (!mayCloseDuringRange()) {
         event->ignore();
         return;
     }
     m_closing = true;
     QWidget::closeEvent(event);
+}
+
+void TForm1::closeForSignal()
+{
+    m_terminating = true;
+    close();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        followTradeFile();
 }
 
 bool TForm1::waitUntil(const std::function<bool()>& done)
@@ -264,17 +290,45 @@ void TForm1::releaseHeldCommands()
     }
 }
 
-// Asks once; a range cancelled this way loses only the date in flight.
-bool TForm1::closeWhileRangeRuns()
+// Asks once, unless a signal closes the window; a range cancelled this way
+// loses only the date in flight.
+bool TForm1::mayCloseDuringRange()
 {
     if (!rangeDialog->isRunning())
         return true;
-    if (grid::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
-                               "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
-                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (!m_terminating && grid::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
+                                                 "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
+                                                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
     rangeDialog->cancel();
     return true;
+}
+
+// Reads Trade again when another program changed it and the table holds
+// nothing unsaved; otherwise says that a save will merge. A command under
+// way leaves it to its own save.
+void TForm1::followTradeFile()
+{
+    if (rangeDialog->isRunning() || m_readingPage || m_fetchingToday || !m_tradeStore.changedSinceLastLook())
+        return;
+    reported(this, [this] {
+        if (!m_tradeStore.changedBehind())
+            return;
+        if (m_tradeStore.hasUnsavedChanges()) {
+            setStatusText(QStringLiteral("「Trade」已被其他程式變更，存檔時會合併"));
+            return;
+        }
+        m_tradeStore.open();
+        setStatusText(QStringLiteral("已重新讀取其他程式更新的「Trade」"));
+    })();
+}
+
+// A range starts from what Trade holds: read in, or merged with what the
+// table holds unsaved.
+void TForm1::catchUpWithTradeFile()
+{
+    if (m_tradeStore.catchUp())
+        setStatusText(QStringLiteral("已讀入「Trade」的資料"));
 }
 
 void TForm1::refreshChart()
@@ -292,9 +346,10 @@ void TForm1::refreshChart()
 void TForm1::openRangeDialog()
 {
     if (!rangeDialog->isRunning()) {
-        const QDate latest = latestTradeDate();
+        catchUpWithTradeFile();
+        const auto latest = tables::latestTradeDate(dxMemData1);
         const QDate today = QDate::currentDate();
-        rangeDialog->offer(latest.isValid() ? latest.addDays(1) : today.addDays(-30), today);
+        rangeDialog->offer(latest ? collect::toQDate(*latest).addDays(1) : today.addDays(-30), today);
     }
     rangeDialog->show();
     rangeDialog->raise();
@@ -304,24 +359,8 @@ std::unique_ptr<collect::RangeRun> TForm1::makeRangeRun(const collect::RangeRun:
 {
     quotes::ImportProgress& progress = *this;
     return std::make_unique<collect::RangeRun>(*m_network, m_limiter, m_options.sites,
-                                               collect::RangeRun::Tables{dxMemData1, dxMemData2, dataFile("Trade")},
+                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2},
                                                settings, range, progress);
-}
-
-// The latest trade date the table holds, by the dates its texts stand for.
-QDate TForm1::latestTradeDate() const
-{
-    QDate latest;
-    std::string_view previous;
-    for (int row = 0; row < dxMemData1.recordCount(); ++row) {
-        const std::string_view text = dxMemData1.text(row, dxMemData1TransDate);
-        if (text == previous)
-            continue;
-        previous = text;
-        if (const auto date = cxDateEdit2->readDate(text); date && (!latest.isValid() || *date > latest))
-            latest = *date;
-    }
-    return latest;
 }
 
 void TForm1::FormShow()
@@ -423,14 +462,31 @@ void TForm1::showAnswers(const exchange::DayQuotes& quotes)
     WebBrowser1->load(QUrl::fromLocalFile(page.fileName()));
 }
 
+// When another program saved Trade since the table last read or wrote it,
+// asks whether to keep what it added; a plain save merges all the same,
+// should a job save just before it.
 void TForm1::SpeedButton5Click()
 {
-    tables::saveTradeFile(dxMemData1, dataFile("Trade"));
+    using SaveMode = tables::TradeStore::SaveMode;
+    SaveMode mode = SaveMode::Merge;
+    if (m_tradeStore.changedBehind()) {
+        const auto answer = grid::MessageBox::show(
+            this, QMessageBox::Question, QCoreApplication::applicationName(),
+            "「Trade」在本視窗上次開啟或存檔後，已被其他程式變更。\n\n"
+            "合併後存檔：保留檔案中本表格沒有的資料，本表格的資料與刪除優先。\n"
+            "覆蓋：以本表格取代檔案，檔案中本表格沒有的資料將會遺失。",
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+            {{QMessageBox::Save, "合併後存檔"}, {QMessageBox::Discard, "覆蓋"}, {QMessageBox::Cancel, "取消"}});
+        if (answer == QMessageBox::Cancel)
+            return;
+        mode = answer == QMessageBox::Discard ? SaveMode::Overwrite : SaveMode::Merge;
+    }
+    m_tradeStore.save(mode);
 }
 
 void TForm1::SpeedButton4Click()
 {
-    tables::openTradeFile(dxMemData1, dataFile("Trade"));
+    m_tradeStore.open();
 }
 
 void TForm1::SpeedButton2Click()

@@ -13,6 +13,7 @@
 #include "grid/quote_grid.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
+#include "tables/trade_store.h"
 #include "tables/trade_tables.h"
 
 #include <QCheckBox>
@@ -44,6 +45,11 @@ class TForm1 : public QWidget, private quotes::ImportOptions, private quotes::Im
 
 public:
     explicit TForm1(const tables::RegionalSettings& settings, WindowOptions options = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Closes without asking, as for a signal that ends the program: a range
+    // under way is cancelled.
+    void closeForSignal();
 
     void FormShow();
     void SpeedButton1Click();
@@ -115,6 +121,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -133,8 +140,9 @@ private:
     void openRangeDialog();
     void refreshChart();
     std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
-    QDate latestTradeDate() const;
-    bool closeWhileRangeRuns();
+    bool mayCloseDuringRange();
+    void followTradeFile();
+    void catchUpWithTradeFile();
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 
     std::string tradeDateText() override;
@@ -145,7 +153,9 @@ private:
     void setStatusText(const QString& text);
 
     const WindowOptions m_options;
+    tables::TradeStore m_tradeStore;
     QNetworkAccessManager* m_network;
+    bool m_terminating = false;  // closing for a signal: nobody is asked
     exchange::SteadyClock m_clock;
     exchange::RequestLimiter m_limiter;
     QTemporaryDir m_answerPages;  // the readable pages of today's answers, too big to hand the browser whole

@@ -23,4 +23,5 @@ struct WindowOptions {
     exchange::ExchangeSites sites;
     std::chrono::milliseconds requestInterval{5000};
     std::optional<QuoteSource> source;  // wins over the remembered choice for this run
+    std::chrono::milliseconds collectLockWait{600'000};  // --collect: how long to wait for another job on the folder
 };

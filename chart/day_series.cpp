@@ -1,6 +1,6 @@
 #include "chart/day_series.h"
 
-#include "tables/date_text.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
 #include <algorithm>
@@ -34,16 +34,15 @@ DaySeries daySeries(const tables::Table& trades, std::string_view code)
     DaySeries series;
     series.code = code;
     const std::vector<int> rows = trades.findAll(TradeField::StockId, code);
-    const auto year = tables::currentYear();
     std::vector<Day> days;
     days.reserve(rows.size());
     for (const int row : rows) {
-        const auto date = tables::parseDate(trades.text(row, TradeField::TradeDate), trades.settings(), year);
+        const auto date = tables::tradeDateOf(trades, row);
         if (!date) {
             ++series.unreadableDates;
             continue;
         }
-        days.push_back(dayAt(trades, row, std::chrono::sys_days(*date)));
+        days.push_back(dayAt(trades, row, *date));
         series.name = trades.text(row, TradeField::StockName);
     }
     // Stable, so that of one date's records the later in the table comes last and stays.

@@ -30,7 +30,7 @@ struct DaySeries {
     std::string code;  // code page 950
     std::string name;
     std::vector<Day> days;
-    int unreadableDates = 0;   // TradeDate texts that are no date in the short date format
+    int unreadableDates = 0;   // TradeDate texts that read as no date
     int duplicateDates = 0;    // records that a later one of the same date replaced
 };
 

@@ -3,8 +3,8 @@
 #include "quotes/record_append.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
+#include "tables/trade_dates.h"
 #include "tables/number_text.h"
-#include "tables/trade_file.h"
 #include "tables/trade_tables.h"
 
 #include <QTimer>
@@ -25,14 +25,19 @@ RangeRun::~RangeRun() = default;
 void RangeRun::start()
 {
     m_running = true;
+    try {
+        m_tables.trades.catchUp();
+    } catch (const std::exception& error) {
+        m_plan.cancel("無法讀取 Trade：" + tables::fromCp950(error.what()));
+    }
     step();
 }
 
-void RangeRun::cancel()
+void RangeRun::cancel(const std::string& reason)
 {
-    m_plan.cancel();
-    if (!m_fetch)  // waiting to retry: nothing is in flight
-        step();
+    m_plan.cancel(reason);
+    m_fetch.reset();
+    step();
 }
 
 void RangeRun::step()
@@ -71,7 +76,8 @@ void RangeRun::fetch(range::Day day)
         [this, day](exchange::DayQuotes quotes) {
             QMetaObject::invokeMethod(this, [this, day, quotes = std::move(quotes)] {
                 m_fetch.reset();
-                take(day, quotes);
+                if (m_running)  // not cancelled meanwhile
+                    take(day, quotes);
             }, Qt::QueuedConnection);
         });
 }
@@ -102,11 +108,11 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
 range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
 {
     const int added =
-        quotes::appendQuoteRecords(quotes.records, dateText(day), true, m_tables.trades, m_progress);
+        quotes::appendQuoteRecords(quotes.records, dateText(day), true, m_tables.trades.trades(), m_progress);
     m_added += added;
     if (m_range.saveEachDay) {
         try {
-            tables::saveTradeFile(m_tables.trades, m_tables.tradeFile);
+            m_tables.trades.save(tables::TradeStore::SaveMode::Merge);
         } catch (const std::exception& error) {
             return {range::DayResult::Kind::Blocked, "存檔失敗：" + tables::fromCp950(error.what())};
         }
@@ -123,7 +129,7 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
 
 bool RangeRun::isCollected(range::Day day) const
 {
-    return !m_tables.trades.findAll(tables::TradeField::TradeDate, dateText(day)).empty();
+    return !tables::recordsOfDate(m_tables.trades.trades(), day).empty();
 }
 
 std::string RangeRun::dateText(range::Day day) const

@@ -8,12 +8,12 @@
 
 #include "tables/regional_settings.h"
 #include "tables/table.h"
+#include "tables/trade_store.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -24,6 +24,8 @@ namespace collect {
 // A range of dates collected from today's exchanges, one date after the
 // other, each exactly as RUN imports it (duplicate check on), and the trade
 // file saved after each when asked: a kill loses at most the date in flight.
+// It starts from the trade file as it is, and each save takes in what
+// another writer saved meanwhile.
 class RangeRun : public QObject {
     Q_OBJECT
 
@@ -35,9 +37,8 @@ public:
         bool saveEachDay = true;
     };
     struct Tables {
-        tables::Table& trades;
+        tables::TradeStore& trades;
         const tables::Table& stocks;
-        std::filesystem::path tradeFile;
     };
 
     RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
@@ -45,8 +46,8 @@ public:
     ~RangeRun() override;
 
     void start();
-    // Stops once the request in flight is done with; that date comes in whole or not at all.
-    void cancel();
+    // Stops at once: the date in flight is dropped whole, the dates before it stay.
+    void cancel(const std::string& reason = "已取消");
     bool isRunning() const { return m_running; }
     const range::RangePlan& plan() const { return m_plan; }
     int recordsAdded() const { return m_added; }

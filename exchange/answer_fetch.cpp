@@ -76,7 +76,7 @@ AnswerFetch::~AnswerFetch()
 void AnswerFetch::giveUp()
 {
     // An answer that arrived just in time is still on its way to finish().
-    if (m_reply->isFinished())
+    if (!m_reply || m_reply->isFinished())
         return;
     m_timedOut = true;
     m_reply->abort();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -47,7 +48,7 @@ private:
     void finish();
     FetchResult result() const;
 
-    QNetworkReply* m_reply;
+    QPointer<QNetworkReply> m_reply;  // gone with its network manager, should that go first
     QTimer* m_timer;
     std::function<void(const FetchResult&)> m_done;
     bool m_timedOut = false;

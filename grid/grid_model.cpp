@@ -3,7 +3,7 @@
 #include "grid/screen_text.h"
 
 #include "tables/cp950.h"
-#include "tables/date_text.h"
+#include "tables/trade_dates.h"
 #include "tables/errors.h"
 #include "tables/number_text.h"
 
@@ -16,31 +16,30 @@
 namespace grid {
 namespace {
 
-// Texts that read as dates in the short date format stand in the order of
-// those dates ("2008/1/9" before "2008/1/10"), before the others in byte order.
+// Texts that read as trade dates stand in the order of those dates
+// ("2008/1/9" before "2008/1/10") and texts of one date share a place
+// ("2023/01/30" with "2023/1/30"), before the others in byte order.
 std::vector<int> dateOrderedRanks(const tables::Table& table, int field, std::vector<int> ranks)
 {
     const int distinct = ranks.empty() ? 0 : *std::ranges::max_element(ranks) + 1;
     std::vector<std::string_view> texts(static_cast<std::size_t>(distinct));
     for (int row = static_cast<int>(ranks.size()) - 1; row >= 0; --row)
         texts[ranks[row]] = table.text(row, field);
-    const auto thisYear = tables::currentYear();
     struct Place {
-        bool isDate;
-        std::chrono::sys_days date;
+        std::optional<std::chrono::sys_days> date;
         int rank;
+        auto key() const { return std::tuple(!date, date.value_or(std::chrono::sys_days()), date ? 0 : rank); }
     };
     std::vector<Place> places;
-    for (int rank = 0; rank < distinct; ++rank) {
-        const auto date = tables::parseDate(texts[rank], table.settings(), thisYear);
-        places.push_back({date.has_value(), date ? std::chrono::sys_days(*date) : std::chrono::sys_days(), rank});
-    }
-    std::ranges::sort(places, [](const Place& a, const Place& b) {
-        return std::tuple(!a.isDate, a.date, a.rank) < std::tuple(!b.isDate, b.date, b.rank);
-    });
+    for (int rank = 0; rank < distinct; ++rank)
+        places.push_back({tables::readTradeDate(texts[rank], table.settings()), rank});
+    std::ranges::sort(places, {}, [](const Place& place) { return std::tuple(place.key(), place.rank); });
     std::vector<int> orderOf(static_cast<std::size_t>(distinct));
-    for (int order = 0; order < distinct; ++order)
-        orderOf[places[order].rank] = order;
+    for (int order = -1, place = 0; place < distinct; ++place) {
+        if (place == 0 || places[place].key() != places[place - 1].key())
+            ++order;
+        orderOf[places[place].rank] = order;
+    }
     for (int& rank : ranks)
         rank = orderOf[rank];
     return ranks;

@@ -1,15 +1,20 @@
 #include "grid/message_box.h"
 
+#include <QPushButton>
+
 namespace grid {
 
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                                             const QString& text, QMessageBox::StandardButtons buttons)
+                                             const QString& text, QMessageBox::StandardButtons buttons,
+                                             const std::map<QMessageBox::StandardButton, QString>& captions)
 {
     if (s_answer) {
         s_shown.push_back({icon, caption, text});
         return *s_answer;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
+    for (const auto& [button, words] : captions)
+        box.button(button)->setText(words);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -12,8 +13,10 @@ namespace grid {
 // answer them without a modal window racing a timer.
 class MessageBox {
 public:
+    // captions: the buttons' own words, where the standard ones would not say what they do.
     static QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                                            const QString& text, QMessageBox::StandardButtons buttons);
+                                            const QString& text, QMessageBox::StandardButtons buttons,
+                                            const std::map<QMessageBox::StandardButton, QString>& captions = {});
 
     // For tests: from now on boxes are not shown but answered with answer,
     // and each is recorded.

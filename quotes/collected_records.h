@@ -1,8 +1,10 @@
 #pragma once
 
 #include "tables/table.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,18 +13,22 @@ namespace quotes {
 
 // The records already collected for one trade date, by code: found by one
 // pass over the dates instead of a search of the whole table for each row.
+// A date counts by the day it reads as, whatever form its text has.
 class CollectedRecords {
 public:
     explicit CollectedRecords(tables::Table& trades) : m_trades(trades) {}
 
-    // The first record in table order with exactly this date and code.
+    // The first record in table order of this trade date and code.
     std::optional<int> find(const std::string& date, const std::string& code)
     {
         if (date != m_date || !m_rowsByCode) {
             m_date = date;
+            m_day = tables::readTradeDate(date, m_trades.settings());
             m_rowsByCode.emplace();
             m_trades.checkBrowseMode();
-            for (const int row : m_trades.findAll(tables::TradeField::TradeDate, date))
+            const auto rows = m_day ? tables::recordsOfDate(m_trades, *m_day)
+                                    : m_trades.findAll(tables::TradeField::TradeDate, date);
+            for (const int row : rows)
                 m_rowsByCode->try_emplace(std::string(m_trades.text(row, tables::TradeField::StockId)), row);
         }
         const auto found = m_rowsByCode->find(code);
@@ -31,13 +37,20 @@ public:
 
     void added(int row)
     {
-        if (m_rowsByCode && m_trades.text(row, tables::TradeField::TradeDate) == m_date)
+        if (m_rowsByCode && isOfDate(row))
             m_rowsByCode->try_emplace(std::string(m_trades.text(row, tables::TradeField::StockId)), row);
     }
 
 private:
+    bool isOfDate(int row) const
+    {
+        return m_day ? tables::tradeDateOf(m_trades, row) == m_day
+                     : m_trades.text(row, tables::TradeField::TradeDate) == m_date;
+    }
+
     tables::Table& m_trades;
     std::string m_date;
+    std::optional<std::chrono::sys_days> m_day;
     std::optional<std::unordered_map<std::string, int>> m_rowsByCode;
 };
 

@@ -2,10 +2,9 @@
 
 namespace range {
 
-bool isWeekend(Day day)
+bool isSunday(Day day)
 {
-    const std::chrono::weekday weekday(day);
-    return weekday == std::chrono::Saturday || weekday == std::chrono::Sunday;
+    return std::chrono::weekday(day) == std::chrono::Sunday;
 }
 
 RangePlan::RangePlan(Day from, Day to, bool skipCollected, std::function<bool(Day)> isCollected)
@@ -17,15 +16,15 @@ RangePlan::Step RangePlan::next()
 {
     if (!m_stopMessage.empty())
         return {Step::Kind::Stopped, m_date, {}, m_stopMessage};
-    if (m_cancelled)
-        return {Step::Kind::Stopped, m_date, {}, "已取消"};
+    if (!m_cancelReason.empty())
+        return {Step::Kind::Stopped, m_date, {}, m_cancelReason};
     if (m_waitDue) {
         m_waitDue = false;
         return {Step::Kind::Wait, m_date, retryWaits[m_retries - 1], {}};
     }
     for (; m_date <= m_to; advance()) {
-        if (isWeekend(m_date))
-            m_log.push_back({m_date, "週末，不交易"});
+        if (isSunday(m_date))
+            m_log.push_back({m_date, "週日，不交易"});
         else if (m_skipCollected && m_isCollected(m_date))
             m_log.push_back({m_date, "略過 (已有)"});
         else
@@ -60,9 +59,9 @@ void RangePlan::fetched(const DayResult& result)
     }
 }
 
-void RangePlan::cancel()
+void RangePlan::cancel(std::string reason)
 {
-    m_cancelled = true;
+    m_cancelReason = std::move(reason);
 }
 
 void RangePlan::advance()
@@ -72,17 +71,17 @@ void RangePlan::advance()
     m_waitDue = false;
 }
 
-int weekdays(Day first, Day last)
+int daysToAsk(Day first, Day last)
 {
     int count = 0;
     for (Day day = first; day <= last; day += std::chrono::days(1))
-        count += isWeekend(day) ? 0 : 1;
+        count += isSunday(day) ? 0 : 1;
     return count;
 }
 
-int RangePlan::weekdaysLeft() const
+int RangePlan::daysLeftToAsk() const
 {
-    return weekdays(m_date, m_to);
+    return daysToAsk(m_date, m_to);
 }
 
 int RangePlan::dateCount() const

@@ -24,8 +24,9 @@ struct LogLine {
 
 // The dates of a range and what to do about each, as a small state machine:
 // the driver asks next(), does what it says, and reports a fetch back with
-// fetched(). Weekends and, when asked, dates already collected are passed
-// without a request; a failed request is retried twice after growing waits;
+// fetched(). Sundays and, when asked, dates already collected are passed
+// without a request (a Saturday is asked: the exchange has traded on
+// make-up Saturdays); a failed request is retried twice after growing waits;
 // the exchange's block stops the range at once.
 class RangePlan {
 public:
@@ -42,12 +43,12 @@ public:
 
     Step next();
     void fetched(const DayResult& result);
-    // Stops before the next request; the one in flight still reports back.
-    void cancel();
+    // Stops before the next request, saying why (UTF-8).
+    void cancel(std::string reason);
 
     const std::vector<LogLine>& log() const { return m_log; }
-    // Weekdays from the date in hand to the end: each needs a request at most.
-    int weekdaysLeft() const;
+    // Days from the date in hand to the end that may need a request.
+    int daysLeftToAsk() const;
     int dateCount() const;
     int datesDone() const;
 
@@ -61,14 +62,14 @@ private:
     std::function<bool(Day)> m_isCollected;
     int m_retries = 0;
     bool m_waitDue = false;
-    bool m_cancelled = false;
+    std::string m_cancelReason;
     std::string m_stopMessage;
     std::vector<LogLine> m_log;
 };
 
-// Saturdays and Sundays: the exchanges never trade on them.
-bool isWeekend(Day day);
-// The days from first to last that are no weekend: each needs a request at most.
-int weekdays(Day first, Day last);
+// The exchanges never trade on a Sunday.
+bool isSunday(Day day);
+// The days from first to last that are no Sunday: each needs a request at most.
+int daysToAsk(Day first, Day last);
 
 }  // namespace range

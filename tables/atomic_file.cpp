@@ -35,6 +35,7 @@ void AtomicFile::discard()
 void AtomicFile::write(std::string_view bytes)
 {
     const std::size_t start = m_written;
+    m_hash.add(bytes);
     while (!bytes.empty()) {
         const ssize_t count = ::write(m_descriptor, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
@@ -52,9 +53,11 @@ void AtomicFile::write(std::string_view bytes)
                       SYNC_FILE_RANGE_WRITE);
 }
 
-void AtomicFile::commit()
+FileFingerprint AtomicFile::commit()
 {
     const bool flushed = ::fsync(m_descriptor) == 0;
+    FileFingerprint written = entryOf(m_descriptor);
+    written.hash = m_hash.value();
     const bool closed = ::close(std::exchange(m_descriptor, -1)) == 0;
     if (!flushed || !closed) {
         ::unlink(m_temporary.c_str());
@@ -65,6 +68,7 @@ void AtomicFile::commit()
         ::unlink(m_temporary.c_str());
         throw cannotCreateFileError(m_path, error);
     }
+    return written;
 }
 
 }  // namespace tables

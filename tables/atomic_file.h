@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/file_fingerprint.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -18,7 +20,8 @@ public:
 
     // Fails with the stream write error.
     void write(std::string_view bytes);
-    void commit();
+    // The file as it now stands in its place.
+    FileFingerprint commit();
 
 private:
     void discard();
@@ -27,6 +30,7 @@ private:
     std::filesystem::path m_temporary;
     int m_descriptor = -1;
     std::size_t m_written = 0;
+    ContentHash m_hash;
 };
 
 }  // namespace tables

@@ -60,6 +60,8 @@ FileText::FileText(const std::filesystem::path& path)
         throw cannotOpenFileError(path, EISDIR);
     if (status.st_size > 0)
         readAll(descriptor, static_cast<std::size_t>(status.st_size), path);
+    m_fingerprint = entryOf(descriptor);
+    m_fingerprint.hash = contentHashOf(text());
 }
 
 void FileText::Unmap::operator()(char* memory) const

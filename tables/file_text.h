@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/file_fingerprint.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,8 @@ public:
     explicit FileText(const std::filesystem::path& path);
 
     std::string_view text() const { return {m_memory.get(), m_size}; }
+    // Of the file as it was read.
+    const FileFingerprint& fingerprint() const { return m_fingerprint; }
 
     // Gives back the pages wholly between from and to once they span enough
     // to be worth a call, and says where the pages not given back start:
@@ -37,6 +41,7 @@ private:
 
     std::unique_ptr<char, Unmap> m_memory{nullptr, Unmap{0}};
     std::size_t m_size = 0;
+    FileFingerprint m_fingerprint;
 };
 
 }  // namespace tables

@@ -75,6 +75,7 @@ void RecordBatch::keep(int kept, const std::vector<Part>& parts)
         recIds.setNumber(row, ++m_table.m_recIdCounter);
     if (kept > 0)
         m_table.m_current = static_cast<int>(end) - 1;
+    ++m_table.m_changeCount;
     m_kept = true;
 }
 

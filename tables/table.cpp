@@ -68,6 +68,7 @@ void Table::close()
         return;
     for (Column& column : m_columns)
         column.clear();
+    ++m_changeCount;
     m_pending.clear();
     m_state = State::Closed;
     m_current = -1;
@@ -135,6 +136,7 @@ void Table::post()
     if (m_state == State::Edit) {
         for (std::size_t field = 0; field < m_columns.size(); ++field)
             m_columns[field].set(m_current, m_pending[field]);
+        ++m_changeCount;
         m_state = State::Browse;
         notify([row = m_current](TableListener& listener) { listener.recordChanged(row); });
         return;
@@ -144,6 +146,7 @@ void Table::post()
     const int row = m_state == State::Append ? recordCount() : std::max(m_current, 0);
     for (std::size_t field = 0; field < m_columns.size(); ++field)
         m_columns[field].insert(row, m_pending[field]);
+    ++m_changeCount;
     m_recIdCounter = static_cast<int>(std::get<double>(m_pending[recIdField]));
     m_current = row;
     m_state = State::Browse;
@@ -178,6 +181,7 @@ void Table::deleteRecord()
     const int row = m_current;
     for (Column& column : m_columns)
         column.erase(row);
+    ++m_changeCount;
     m_current = std::min(row, recordCount() - 1);
     notify([row](TableListener& listener) { listener.recordRemoved(row); });
 }

@@ -86,6 +86,14 @@ public:
     // ordered and grouped by plain integers.
     std::vector<int> textRanks(int field) const;
 
+    // The stored values of a field, for passes over every record that
+    // look each distinct text up once.
+    const Column& column(int field) const { return m_columns[field]; }
+
+    // Grows with every record posted, deleted or read in, and when the
+    // table is emptied: unchanged, the records are the same ones.
+    std::uint64_t changeCount() const { return m_changeCount; }
+
     void addListener(TableListener* listener);
     void removeListener(TableListener* listener);
     void pauseNotifications();
@@ -122,6 +130,7 @@ private:
     std::vector<Value> m_pending;  // the record being appended, inserted or edited
     bool m_pendingModified = false;
 
+    std::uint64_t m_changeCount = 0;
     std::vector<TableListener*> m_listeners;
     int m_pauseDepth = 0;
 };

@@ -199,25 +199,25 @@ void readRecords(Table& table, const std::vector<int>& slots, const std::vector<
 
 }  // namespace
 
-void writeTableFile(Table& table, const std::filesystem::path& path)
+std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesystem::path& path)
 {
     if (!table.isOpen())
-        return;
+        return std::nullopt;
     AtomicFile file(path);
     {
         NotificationPause pause(table);
         table.checkBrowseMode();
         writeTableText(table, file);
     }
-    file.commit();
+    return file.commit();
 }
 
-void readTableFile(Table& table, const std::filesystem::path& path)
+FileFingerprint readTableFile(Table& table, const std::filesystem::path& path)
 {
     FileText file(path);
     const auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
     if (runs.front().empty())
-        return;
+        return file.fingerprint();
 
     NotificationPause pause(table);
     table.close();
@@ -226,6 +226,7 @@ void readTableFile(Table& table, const std::filesystem::path& path)
     records.front() = records.front().subspan(1);  // after the header
     readRecords(table, headerSlots(table, runs.front().front()), records, file);
     table.setCurrentRecord(0);
+    return file.fingerprint();
 }
 
 }  // namespace tables

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tables/file_fingerprint.h"
 #include "tables/table.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace tables {
 
@@ -11,10 +13,12 @@ namespace tables {
 
 // Replaces the file only once the new one is complete on disk, so a failed
 // write leaves the previous file as it was. A closed table writes nothing.
-void writeTableFile(Table& table, const std::filesystem::path& path);
+// Returns the file written.
+std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesystem::path& path);
 
 // Replaces the table's records with the file's. A file without lines changes
 // nothing; after a conversion error the records of the lines before stay.
-void readTableFile(Table& table, const std::filesystem::path& path);
+// Returns the file as it was read.
+FileFingerprint readTableFile(Table& table, const std::filesystem::path& path);
 
 }  // namespace tables

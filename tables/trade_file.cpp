@@ -21,13 +21,13 @@ private:
 
 }  // namespace
 
-void saveTradeFile(Table& trades, const std::filesystem::path& file)
+std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesystem::path& file)
 {
     const PlainVolumes plain(trades);
-    writeTableFile(trades, file);
+    return writeTableFile(trades, file);
 }
 
-void openTradeFile(Table& trades, const std::filesystem::path& file)
+std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file)
 {
     trades.close();
     const PlainVolumes plain(trades);
@@ -36,7 +36,8 @@ void openTradeFile(Table& trades, const std::filesystem::path& file)
     // reading names what is wrong with it.
     std::error_code unknown;
     if (std::filesystem::exists(file, unknown) || unknown)
-        readTableFile(trades, file);
+        return readTableFile(trades, file);
+    return std::nullopt;
 }
 
 }  // namespace tables

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tables/file_fingerprint.h"
 #include "tables/table.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace tables {
 
@@ -11,11 +13,12 @@ namespace tables {
 // back. The grid hears of the table once the formats are back.
 
 // Replaces the file atomically; a failed save leaves the previous file.
-void saveTradeFile(Table& trades, const std::filesystem::path& file);
+// Returns the file written; nothing for a closed table, which writes nothing.
+std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesystem::path& file);
 
 // Replaces the trade table with the file's records. The table ends up open,
 // with what was read or empty, however the reading ends; no file is an
-// empty table.
-void openTradeFile(Table& trades, const std::filesystem::path& file);
+// empty table. Returns the file as read, nothing when there was none.
+std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file);
 
 }  // namespace tables

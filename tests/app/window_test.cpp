@@ -668,14 +668,15 @@ TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
     const QByteArray json = "application/json;charset=UTF-8";
     for (const QDate date : {QDate(2023, 1, 27), QDate(2023, 1, 30), QDate(2023, 2, 1)})
         server.serve(twseAnswerPath(date), twseAnswerFor(date), json);
-    server.serve(twseAnswerPath(QDate(2023, 1, 31)), fixture("twse_no_trading.json"), json);
+    for (const QDate date : {QDate(2023, 1, 28), QDate(2023, 1, 31)})
+        server.serve(twseAnswerPath(date), fixture("twse_no_trading.json"), json);
 
     auto form = shownWindow(QuoteSource::Today);
     form->rangeButton->click();
     RangeDialog& dialog = *form->rangeDialog;
     ASSERT_TRUE(dialog.isVisible());
     dialog.offer(QDate(2023, 1, 27), QDate(2023, 2, 1));
-    EXPECT_EQ(dialog.estimate->text(), "4 個平日，每次要求間隔 0 秒，預計約需 0 秒");
+    EXPECT_EQ(dialog.estimate->text(), "要查詢 5 天（週日略過），每次要求間隔 0 秒，預計約需 0 秒");
     dialog.startButton->click();
     EXPECT_FALSE(form->SpeedButton1->isEnabled()) << "RUN waits while a range runs";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
@@ -684,7 +685,7 @@ TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
     QStringList log;
     for (int line = 0; line < dialog.log->count(); ++line)
         log.append(dialog.log->item(line)->text());
-    EXPECT_EQ(log, (QStringList{"2023/1/27 上市 7 筆，加入 2 筆", "2023/1/28 週末，不交易", "2023/1/29 週末，不交易",
+    EXPECT_EQ(log, (QStringList{"2023/1/27 上市 7 筆，加入 2 筆", "2023/1/28 無交易資料", "2023/1/29 週日，不交易",
                                 "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆"}));
     EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/27", "1101 2023/1/27", "2330 2023/1/30", "1101 2023/1/30",
                                           "2330 2023/2/1", "1101 2023/2/1"));

@@ -65,14 +65,15 @@ Played run(RangePlan& plan, std::map<Day, std::vector<DayResult>> answers, std::
     return result;
 }
 
-TEST(RangePlan, AsksForEveryWeekdayOnceAndLogsEveryDate)
+TEST(RangePlan, AsksForEveryDayButSundayOnceAndLogsEveryDate)
 {
-    // Friday 27 January to Tuesday 31 January 2023, Monday without trading.
+    // Friday 27 January to Tuesday 31 January 2023; Saturday and Monday without trading.
     RangePlan plan(day(1, 27), day(1, 31), true, [](Day) { return false; });
-    EXPECT_EQ(plan.weekdaysLeft(), 3);
-    const Played result = run(plan, {{day(1, 27), {imported}}, {day(1, 30), {noTrading}}, {day(1, 31), {imported}}});
-    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/30", "fetch 1/31", "finished"));
-    EXPECT_THAT(result.log, ElementsAre("1/27 上市 1,182 筆，加入 38 筆", "1/28 週末，不交易", "1/29 週末，不交易",
+    EXPECT_EQ(plan.daysLeftToAsk(), 4);
+    const Played result = run(plan, {{day(1, 27), {imported}}, {day(1, 28), {noTrading}}, {day(1, 30), {noTrading}},
+                                     {day(1, 31), {imported}}});
+    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/28", "fetch 1/30", "fetch 1/31", "finished"));
+    EXPECT_THAT(result.log, ElementsAre("1/27 上市 1,182 筆，加入 38 筆", "1/28 無交易資料", "1/29 週日，不交易",
                                         "1/30 無交易資料", "1/31 上市 1,182 筆，加入 38 筆"));
     EXPECT_EQ(plan.datesDone(), plan.dateCount());
 }
@@ -95,7 +96,7 @@ TEST(RangePlan, AFailedRequestIsTriedTwiceMoreThenStopsTheRange)
 
     RangePlan failing(day(1, 27), day(1, 31), true, [](Day) { return false; });
     const Played result = run(failing, {{day(1, 30), {failed}}});
-    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/30", "wait 10", "fetch 1/30", "wait 30", "fetch 1/30",
+    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/28", "fetch 1/30", "wait 10", "fetch 1/30", "wait 30", "fetch 1/30",
                                           "stopped: 無法連線"));
     EXPECT_EQ(result.log.back(), "1/30 無法連線");
     EXPECT_EQ(result.log.front(), "1/27 上市 1,182 筆，加入 38 筆") << "what was finished stays";
@@ -112,7 +113,7 @@ TEST(RangePlan, CancelLetsTheRequestInFlightFinishThenStops)
     RangePlan plan(day(1, 30), day(2, 3), true, [](Day) { return false; });
     const Played result = run(plan, {}, [&](Day date) {
         if (date == day(1, 31))
-            plan.cancel();
+            plan.cancel("已取消");
     });
     EXPECT_THAT(result.steps, ElementsAre("fetch 1/30", "fetch 1/31", "stopped: 已取消"));
     EXPECT_EQ(result.log.size(), 2u) << "the date in flight is reported whole";
@@ -124,7 +125,7 @@ TEST(RangePlan, AfterAKillTheSameRangeGoesOnWhereTheSavedFileEnds)
     RangePlan first(day(1, 30), day(2, 2), true, [&](Day date) { return saved.contains(date); });
     run(first, {}, [&](Day date) {
         if (date == day(2, 1))
-            first.cancel();  // as good as a kill after 1/31 was saved
+            first.cancel("已取消");  // as good as a kill after 1/31 was saved
         else
             saved.insert(date);
     });

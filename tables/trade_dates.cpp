@@ -1,0 +1,70 @@
+#include "tables/trade_dates.h"
+
+#include "tables/date_text.h"
+#include "tables/trade_tables.h"
+
+namespace tables {
+namespace {
+
+const Column& dateColumn(const Table& trades)
+{
+    return trades.column(TradeField::TradeDate);
+}
+
+}  // namespace
+
+std::optional<std::chrono::sys_days> readTradeDate(std::string_view text, const RegionalSettings& settings)
+{
+    const std::chrono::year thisYear = currentYear();
+    auto date = parseDate(text, settings, thisYear);
+    if (!date && settings.dateSeparator != '/') {
+        RegionalSettings yearFirst = settings;
+        yearFirst.shortDateFormat = "yyyy/M/d";
+        yearFirst.dateSeparator = '/';
+        date = parseDate(text, yearFirst, thisYear);
+    }
+    return date ? std::optional(std::chrono::sys_days(*date)) : std::nullopt;
+}
+
+std::optional<std::chrono::sys_days> tradeDateOf(const Table& trades, int row)
+{
+    return readTradeDate(trades.text(row, TradeField::TradeDate), trades.settings());
+}
+
+std::vector<std::optional<std::chrono::sys_days>> tradeDatesByTextId(const Table& trades)
+{
+    const StringPool& texts = dateColumn(trades).pool();
+    std::vector<std::optional<std::chrono::sys_days>> dates(texts.size());
+    for (std::uint32_t id = 0; id < texts.size(); ++id)
+        dates[id] = readTradeDate(texts.text(id), trades.settings());
+    return dates;
+}
+
+std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day)
+{
+    const auto dates = tradeDatesByTextId(trades);
+    const Column& column = dateColumn(trades);
+    std::vector<int> rows;
+    for (int row = 0; row < trades.recordCount(); ++row) {
+        if (dates[column.textId(static_cast<std::size_t>(row))] == day)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades)
+{
+    const auto dates = tradeDatesByTextId(trades);
+    const Column& column = dateColumn(trades);
+    std::vector<bool> used(dates.size());
+    for (int row = 0; row < trades.recordCount(); ++row)
+        used[column.textId(static_cast<std::size_t>(row))] = true;
+    std::optional<std::chrono::sys_days> latest;
+    for (std::size_t id = 0; id < dates.size(); ++id) {
+        if (used[id] && dates[id] && (!latest || *dates[id] > *latest))
+            latest = dates[id];
+    }
+    return latest;
+}
+
+}  // namespace tables

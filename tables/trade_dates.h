@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tables/regional_settings.h"
+#include "tables/table.h"
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tables {
+
+// The one rule for the date a trade record stands for: its TradeDate text
+// in the short date format, or year first (2023/1/30, as Taiwan writes it
+// and as files saved under other settings hold it). 2023/01/30 and
+// 2023/1/30 are one date.
+std::optional<std::chrono::sys_days> readTradeDate(std::string_view text, const RegionalSettings& settings);
+std::optional<std::chrono::sys_days> tradeDateOf(const Table& trades, int row);
+
+// For each distinct TradeDate text of the table (by its id in the field's
+// text pool), the date it stands for: one reading per text, not per record.
+std::vector<std::optional<std::chrono::sys_days>> tradeDatesByTextId(const Table& trades);
+
+// The records whose trade date is day, in table order.
+std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day);
+// The latest trade date the table holds; nothing when no record's date reads.
+std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades);
+
+}  // namespace tables

@@ -1,0 +1,101 @@
+#include "tables/trade_store.h"
+
+#include "tables/folder_lock.h"
+#include "tables/trade_file.h"
+#include "tables/trade_tables.h"
+
+namespace tables {
+
+TradeStore::TradeStore(Table& trades, std::filesystem::path file)
+    : m_trades(trades), m_file(std::move(file)), m_lastLook(entryOf(m_file)), m_syncedChanges(trades.changeCount())
+{
+}
+
+void TradeStore::open()
+{
+    m_known.reset();
+    m_seen = TradeKeys();
+    try {
+        synced(openTradeFile(m_trades, m_file));
+    } catch (...) {
+        // What was read stays seen, but the file was not read whole: a save
+        // must not take it for known and drop the records after the error.
+        synced(std::nullopt);
+        throw;
+    }
+}
+
+void TradeStore::save(SaveMode mode)
+{
+    const FolderLock lock(m_file.parent_path());
+    if (mode == SaveMode::Merge && changedBehind())
+        mergeFile();
+    const auto written = saveTradeFile(m_trades, m_file);
+    m_seen = TradeKeys();
+    synced(written);
+}
+
+void TradeStore::synced(const std::optional<FileFingerprint>& file)
+{
+    m_known = file;
+    m_changed.reset();
+    m_lastLook = file ? file : entryOf(m_file);
+    m_seen.add(m_trades);
+    m_syncedChanges = m_trades.changeCount();
+}
+
+bool TradeStore::changedBehind()
+{
+    const auto entry = entryOf(m_file);
+    if (!entry)
+        return false;
+    if (!m_known)
+        return true;
+    if (entry->sameEntryAs(*m_known))
+        return false;
+    if (m_changed && entry->sameEntryAs(*m_changed))
+        return true;
+    const auto now = fingerprintOf(m_file);
+    if (!now)
+        return false;
+    if (now->hash == m_known->hash) {
+        m_known = now;  // saved again with the same bytes
+        return false;
+    }
+    m_changed = now;
+    return true;
+}
+
+bool TradeStore::changedSinceLastLook()
+{
+    const auto entry = entryOf(m_file);
+    const bool changed = entry.has_value() != m_lastLook.has_value() || (entry && !entry->sameEntryAs(*m_lastLook));
+    m_lastLook = entry;
+    return changed;
+}
+
+int TradeStore::mergeFile()
+{
+    Table file = makeTradeTable(m_trades.settings());
+    const auto read = openTradeFile(file, m_file);
+    if (!read)
+        return 0;
+    const int added = mergeUnseenRecords(m_trades, file, m_seen);
+    m_seen.add(file);
+    m_known = read;
+    m_changed.reset();
+    return added;
+}
+
+bool TradeStore::catchUp()
+{
+    if (!changedBehind())
+        return false;
+    if (hasUnsavedChanges())
+        mergeFile();
+    else
+        open();
+    return true;
+}
+
+}  // namespace tables

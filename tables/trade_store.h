@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tables/file_fingerprint.h"
+#include "tables/table.h"
+#include "tables/trade_merge.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tables {
+
+// The trade file as one trade table knows it. Several writers share one
+// file (the window, a range, a job from cron): each remembers what the file
+// held when it last read or wrote it, so that a save takes in what another
+// writer saved meanwhile instead of dropping records it never saw.
+class TradeStore {
+public:
+    enum class SaveMode {
+        Merge,     // first take in the records the file holds that the table never saw
+        Overwrite  // the table as it stands replaces the file
+    };
+
+    TradeStore(Table& trades, std::filesystem::path file);
+
+    Table& trades() { return m_trades; }
+    const Table& trades() const { return m_trades; }
+    const std::filesystem::path& file() const { return m_file; }
+
+    // Replaces the table with the file's records.
+    void open();
+    // The table as it stands replaces the file, merged first when asked.
+    void save(SaveMode mode);
+
+    // The file exists and is not what the table last read or wrote, or the
+    // table never read it. Reads the file only when its entry changed.
+    bool changedBehind();
+    // The file's entry changed since the last look (any call of this, open
+    // or save): for watching the file without acting twice on one change.
+    bool changedSinceLastLook();
+    // The table changed since it last read or wrote the file.
+    bool hasUnsavedChanges() const { return m_trades.changeCount() != m_syncedChanges; }
+    // Adds the records of the file that the table never saw; returns how many.
+    int mergeFile();
+    // Brings the table up to a file changed behind it: read again when the
+    // table holds nothing unsaved, merged otherwise. Returns whether it changed.
+    bool catchUp();
+
+private:
+    void synced(const std::optional<FileFingerprint>& file);
+
+    Table& m_trades;
+    std::filesystem::path m_file;
+    std::optional<FileFingerprint> m_known;    // the file as the table last read or wrote it
+    std::optional<FileFingerprint> m_changed;  // the file last found changed behind the table
+    std::optional<FileFingerprint> m_lastLook;
+    TradeKeys m_seen;                          // every record the table read from the file or wrote to it
+    std::uint64_t m_syncedChanges;
+};
+
+}  // namespace tables
