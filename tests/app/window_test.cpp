@@ -23,6 +23,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using grid::MessageBox;
 using testing::ElementsAre;
 
@@ -721,6 +723,124 @@ TEST_F(WindowTest, ClosingTheWindowDuringARangeAsksOnceThenCancels)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->rangeDialog->isRunning(); }));
     EXPECT_TRUE(closedWhileRunning);
     EXPECT_EQ(MessageBox::takeShown().size(), 2u);
+}
+
+// Trade shared with other writers: a range, another window, a job from cron.
+class SharedTradeTest : public WindowTest {
+protected:
+    SharedTradeTest()
+    {
+        writeStockList({"2330", "1101"});
+        for (const QDate date : {QDate(2023, 1, 27), QDate(2023, 1, 30), QDate(2023, 1, 31)})
+            server.serve(twseAnswerPath(date), twseAnswerFor(date), "application/json");
+    }
+
+    // Another writer, as the user would run one: opens Trade, collects a date, saves.
+    void collectElsewhere(QDate date)
+    {
+        auto other = shownWindow(QuoteSource::Today);
+        other->SpeedButton4->click();
+        run(*other, date);
+        other->SpeedButton5->click();
+    }
+
+    static std::vector<std::string> savedDates()
+    {
+        std::vector<std::string> dates;
+        std::istringstream lines(readFile(besideExecutable("Trade").toStdString()));
+        std::string line;
+        for (std::getline(lines, line); std::getline(lines, line);)
+            dates.push_back(line.substr(line.rfind('\t') + 1, line.size() - line.rfind('\t') - 2));
+        return dates;
+    }
+};
+
+TEST_F(SharedTradeTest, ARangeStartsFromTradeWhenTheTableNeverReadIt)
+{
+    collectElsewhere(QDate(2023, 1, 30));
+    const std::string before = readFile(besideExecutable("Trade").toStdString());
+
+    auto form = shownWindow(QuoteSource::Today);
+    EXPECT_EQ(form->dxMemData1.recordCount(), 0) << "the table starts empty";
+    form->rangeButton->click();
+    RangeDialog& dialog = *form->rangeDialog;
+    EXPECT_EQ(dialog.fromEdit->date(), QDate(2023, 1, 31)) << "the day after Trade's latest date";
+    dialog.fromEdit->setDate(QDate(2023, 1, 30));
+    dialog.toEdit->setDate(QDate(2023, 1, 31));
+    dialog.startButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
+    EXPECT_EQ(dialog.log->item(0)->text(), "2023/1/30 略過 (已有)");
+    const std::string after = readFile(besideExecutable("Trade").toStdString());
+    EXPECT_TRUE(after.starts_with(before)) << "every record Trade held stays as it was";
+    EXPECT_THAT(savedDates(), ElementsAre("2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31"));
+    EXPECT_EQ(server.requestCount(twseAnswerPath(QDate(2023, 1, 30))), 1);
+}
+
+TEST_F(SharedTradeTest, SaveAsksOnceWhenAnotherWriterSavedAndMergesByDefault)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {QMessageBox::Save, {"2023/1/30", "2023/1/30", "2023/1/27", "2023/1/27", "2023/1/31", "2023/1/31"}},
+        {QMessageBox::Discard, {"2023/1/30", "2023/1/30", "2023/1/27", "2023/1/27"}},
+        {QMessageBox::Cancel, {"2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31"}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(besideExecutable("Trade"));
+        collectElsewhere(QDate(2023, 1, 30));
+        auto form = shownWindow(QuoteSource::Today);
+        form->SpeedButton4->click();
+        run(*form, QDate(2023, 1, 27));
+        collectElsewhere(QDate(2023, 1, 31));
+        MessageBox::takeShown();
+
+        MessageBox::answerWith(c.answer);
+        form->SpeedButton5->click();
+        const auto shown = MessageBox::takeShown();
+        ASSERT_EQ(shown.size(), 1u) << c.answer;
+        EXPECT_THAT(shown[0].text.toStdString(), testing::StartsWith("「Trade」在本視窗上次開啟或存檔後，已被其他程式變更。"));
+        EXPECT_EQ(savedDates(), c.saved) << c.answer;
+        MessageBox::answerWith(QMessageBox::Ok);
+    }
+}
+
+TEST_F(SharedTradeTest, TheWindowReadsTradeAgainWhenAnotherWriterSavedAndNothingIsUnsaved)
+{
+    collectElsewhere(QDate(2023, 1, 30));
+    auto form = shownWindow(QuoteSource::Today);
+    form->SpeedButton4->click();
+    collectElsewhere(QDate(2023, 1, 31));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->dxMemData1.recordCount() == 4; }));
+    EXPECT_EQ(form->StatusPanel0->text(), "已重新讀取其他程式更新的「Trade」");
+
+    run(*form, QDate(2023, 1, 27));
+    collectElsewhere(QDate(2023, 1, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusPanel0->text() == "「Trade」已被其他程式變更，存檔時會合併"; }));
+    EXPECT_EQ(form->dxMemData1.recordCount(), 6) << "unsaved records are never read over";
+}
+
+TEST_F(SharedTradeTest, ClosingDuringAHeldAnswerKeepsTheFinishedDatesAndEndsCleanly)
+{
+    for (const bool closedFirst : {true, false}) {
+        QFile::remove(besideExecutable("Trade"));
+        auto form = shownWindow(QuoteSource::Today);
+        form->rangeButton->click();
+        form->rangeDialog->offer(QDate(2023, 1, 30), QDate(2023, 1, 31));
+        bool ended = false;
+        server.whenRequested(twseAnswerPath(QDate(2023, 1, 31)), [&] {
+            if (closedFirst) {
+                EXPECT_TRUE(form->close());
+                EXPECT_FALSE(form->rangeDialog->isRunning()) << "the date in flight is dropped at once";
+            }
+            form.reset();  // as the program ends, with the answer still on its way
+            ended = true;
+        });
+        form->rangeDialog->startButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }));
+        QCoreApplication::processEvents();  // the held answer arrives to nobody
+        EXPECT_THAT(savedDates(), ElementsAre("2023/1/30", "2023/1/30")) << closedFirst;
+    }
 }
 
 TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)

@@ -1,0 +1,179 @@
+// The trade file shared by several writers: one rule for trade dates, the
+// merge that keeps what a table never saw, and the store that knows when
+// the file changed behind its table.
+#include "tables/trade_dates.h"
+#include "tables/trade_file.h"
+#include "tables/trade_merge.h"
+#include "tables/trade_store.h"
+#include "tables/trade_tables.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace tables;
+using namespace std::chrono;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+const RegionalSettings taiwan;
+
+// Records written "date code close", as a test reads them.
+Table tradesOf(const std::vector<std::string>& records)
+{
+    Table trades = makeTradeTable(taiwan);
+    trades.open();
+    for (const std::string& record : records) {
+        std::istringstream fields(record);
+        std::string date, code;
+        double close = 0;
+        fields >> date >> code >> close;
+        PendingRecord pending(trades);
+        trades.setText(TradeField::TradeDate, date);
+        trades.setText(TradeField::StockId, code);
+        trades.setNumber(TradeField::ClosingPrice, close);
+        pending.post();
+    }
+    return trades;
+}
+
+std::vector<std::string> recordsOf(const Table& trades)
+{
+    std::vector<std::string> records;
+    for (int row = 0; row < trades.recordCount(); ++row) {
+        std::ostringstream record;
+        record << trades.text(row, TradeField::TradeDate) << ' ' << trades.text(row, TradeField::StockId) << ' '
+               << trades.number(row, TradeField::ClosingPrice);
+        records.push_back(record.str());
+    }
+    return records;
+}
+
+TEST(TradeDates, OneDateWhateverFormItsTextHas)
+{
+    RegionalSettings german{"dd.MM.yy", '.', ',', '.', 2};
+    const sys_days day = 2023y / 1 / 30;
+    const struct {
+        const char* text;
+        const RegionalSettings& settings;
+        std::optional<sys_days> date;
+    } cases[] = {
+        {"2023/1/30", taiwan, day},  {"2023/01/30", taiwan, day},  {" 2023 / 1 / 30 ", taiwan, day},
+        {"30.01.23", german, day},   {"2023/1/30", german, day},   {"2023.1.30", german, day},
+        {"2023/2/30", taiwan, {}},   {"", taiwan, {}},             {"三十日", taiwan, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readTradeDate(c.text, c.settings), c.date) << c.text;
+
+    const Table trades = tradesOf({"2023/1/30 2330 1", "2023/1/9 2330 1", "2023/01/30 1101 1", "bad 2317 1"});
+    EXPECT_THAT(recordsOfDate(trades, day), ElementsAre(0, 2));
+    EXPECT_EQ(latestTradeDate(trades), day);
+    EXPECT_EQ(latestTradeDate(tradesOf({"bad 2317 1"})), std::nullopt);
+}
+
+TEST(TradeMerge, KeepsWhatTheTableNeverSawAndLetsTheTablesOwnRecordsWin)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> seen;   // the file when the table last read or wrote it
+        std::vector<std::string> table;  // the table now
+        std::vector<std::string> file;   // the file now
+        std::vector<std::string> merged;
+    } cases[] = {
+        {"only in the file", {"2023/1/30 2330 10"}, {"2023/1/30 2330 10"},
+         {"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"},
+         {"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"}},
+        {"only in the table", {"2023/1/30 2330 10"}, {"2023/1/30 2330 10", "2023/1/31 1101 30"}, {"2023/1/30 2330 10"},
+         {"2023/1/30 2330 10", "2023/1/31 1101 30"}},
+        {"in both, changed on both sides", {"2023/1/30 2330 10"}, {"2023/1/30 2330 11"}, {"2023/1/30 2330 12"},
+         {"2023/1/30 2330 11"}},
+        {"collected by both since", {}, {"2023/1/31 2330 11"}, {"2023/1/31 2330 12"}, {"2023/1/31 2330 11"}},
+        {"deleted in the table since the last read", {"2023/1/30 2330 10", "2023/1/30 1101 30"}, {"2023/1/30 2330 10"},
+         {"2023/1/30 2330 10", "2023/1/30 1101 30"}, {"2023/1/30 2330 10"}},
+        {"never read: everything of the file comes in", {}, {}, {"2023/1/30 2330 10", "2023/1/30 2330 10"},
+         {"2023/1/30 2330 10", "2023/1/30 2330 10"}},
+        {"one date in two forms", {}, {"2023/1/30 2330 10"}, {"2023/01/30 2330 10", "2023/01/31 2330 11"},
+         {"2023/1/30 2330 10", "2023/01/31 2330 11"}},
+    };
+    for (const auto& c : cases) {
+        Table table = tradesOf(c.table);
+        const int added = mergeUnseenRecords(table, tradesOf(c.file), TradeKeys(tradesOf(c.seen)));
+        EXPECT_THAT(recordsOf(table), ElementsAreArray(c.merged)) << c.name;
+        EXPECT_EQ(added, static_cast<int>(c.merged.size() - c.table.size())) << c.name;
+    }
+}
+
+class TradeStoreTest : public testing::Test {
+protected:
+    // Another writer's save: a new file renamed into place, as every save is.
+    void saveElsewhere(const std::vector<std::string>& records)
+    {
+        Table other = tradesOf(records);
+        saveTradeFile(other, dir.path("Trade"));
+    }
+
+    const TempDir dir;
+    Table trades = tradesOf({});
+    TradeStore store{trades, dir.path("Trade")};
+};
+
+TEST_F(TradeStoreTest, KnowsWhenTheFileChangedBehindTheTable)
+{
+    EXPECT_FALSE(store.changedBehind()) << "no file";
+    saveElsewhere({"2023/1/30 2330 10"});
+    EXPECT_TRUE(store.changedBehind()) << "never read";
+    store.open();
+    EXPECT_FALSE(store.changedBehind());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+
+    saveElsewhere({"2023/1/30 2330 10"});
+    EXPECT_TRUE(store.changedSinceLastLook()) << "a new file in place";
+    EXPECT_FALSE(store.changedBehind()) << "with the same bytes";
+    EXPECT_FALSE(store.changedSinceLastLook()) << "one change is told once";
+
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/31 2330 11"});
+    EXPECT_TRUE(store.changedBehind());
+    EXPECT_TRUE(store.catchUp()) << "nothing unsaved: read again";
+    EXPECT_THAT(recordsOf(trades), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"));
+    std::filesystem::remove(dir.path("Trade"));
+    EXPECT_FALSE(store.changedBehind()) << "a removed file holds nothing to lose";
+}
+
+TEST_F(TradeStoreTest, ASaveMergesWhatAnotherWriterSavedUnlessToldToOverwrite)
+{
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/30 1101 30"});
+    store.open();
+    trades.setCurrentRecord(1);
+    trades.deleteRecord();
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/30 1101 30", "2023/1/31 2330 11"});
+
+    store.save(TradeStore::SaveMode::Merge);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_FALSE(store.changedBehind());
+    Table saved = tradesOf({});
+    openTradeFile(saved, dir.path("Trade"));
+    EXPECT_THAT(recordsOf(saved), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11")) << "the deletion stands";
+
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/2/1 2330 12"});
+    store.save(TradeStore::SaveMode::Overwrite);
+    openTradeFile(saved, dir.path("Trade"));
+    EXPECT_THAT(recordsOf(saved), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"));
+}
+
+TEST_F(TradeStoreTest, AFileThatDidNotReadWholeIsNeverTakenAsKnown)
+{
+    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n1101\tten\t2023/1/30\r\n");
+    EXPECT_ANY_THROW(store.open());
+    EXPECT_THAT(recordsOf(trades), ElementsAre("2023/1/30 2330 10"));
+    EXPECT_TRUE(store.changedBehind()) << "so that a save does not drop the lines after the error";
+    EXPECT_ANY_THROW(store.save(TradeStore::SaveMode::Merge));
+    EXPECT_THAT(readFile(dir.path("Trade")), testing::HasSubstr("1101\tten")) << "left as it was";
+}
+
+}  // namespace
