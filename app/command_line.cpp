@@ -75,9 +75,10 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"lock-wait", "With --collect: seconds to wait for another --collect on the same folder to end "
                       "before giving up with exit status 1 (default 600).", "SECONDS"},
         {"collect", "Collects the dates FROM to TO (default FROM) from today's exchanges without a window, "
-                    "passing dates already collected and saving Trade after each date, for a daily job "
-                    "such as cron. Exits 0 when every date came in, was passed or had no trading, 1 when "
-                    "the range stopped, 2 for a command line it cannot follow."},
+                    "passing Sundays and dates already collected and saving Trade after each date (merged "
+                    "with what another program saved meanwhile), for a daily job such as cron. Exits 0 when "
+                    "every date came in, was passed or had no trading, 1 when the range stopped (also for "
+                    "TERM, INT or HUP), 2 for a command line it cannot follow."},
     });
     parser.addPositionalArgument("FROM [TO]", "With --collect: the dates, as yyyy-mm-dd or in the short date format.");
     if (!parser.parse(arguments))

@@ -81,11 +81,14 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, WindowOptions o
     resize(893, 573);
 }
 
-// A range's requests belong to the network manager, the window's first
-// child and so the first to go: the range goes before it.
+// Children go with the window only after its members, and the network
+// manager, its first child, before the others: the range (requests of that
+// manager, the window's tables) and the grid (a listener of the trade table)
+// go first.
 TForm1::~TForm1()
 {
     delete rangeDialog;
+    delete dxDBGrid1;
 }
 
 QToolButton* TForm1::flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width)

@@ -28,7 +28,9 @@ void TradeStore::open()
 void TradeStore::save(SaveMode mode)
 {
     const FolderLock lock(m_file.parent_path());
-    if (mode == SaveMode::Merge && changedBehind())
+    // A new entry is merged without first hashing it: the merge reads it
+    // anyway, and of a file with the same bytes it takes in nothing.
+    if (mode == SaveMode::Merge && entryChangedBehind())
         mergeFile();
     const auto written = saveTradeFile(m_trades, m_file);
     m_seen = TradeKeys();
@@ -44,16 +46,20 @@ void TradeStore::synced(const std::optional<FileFingerprint>& file)
     m_syncedChanges = m_trades.changeCount();
 }
 
-bool TradeStore::changedBehind()
+bool TradeStore::entryChangedBehind() const
 {
     const auto entry = entryOf(m_file);
-    if (!entry)
+    return entry && (!m_known || !entry->sameEntryAs(*m_known));
+}
+
+bool TradeStore::changedBehind()
+{
+    if (!entryChangedBehind())
         return false;
     if (!m_known)
         return true;
-    if (entry->sameEntryAs(*m_known))
-        return false;
-    if (m_changed && entry->sameEntryAs(*m_changed))
+    const auto entry = entryOf(m_file);
+    if (m_changed && entry && entry->sameEntryAs(*m_changed))
         return true;
     const auto now = fingerprintOf(m_file);
     if (!now)

@@ -47,6 +47,8 @@ public:
     bool catchUp();
 
 private:
+    // The file stands there and is not the entry the table last read or wrote.
+    bool entryChangedBehind() const;
     void synced(const std::optional<FileFingerprint>& file);
 
     Table& m_trades;

@@ -20,13 +20,14 @@ TEST(CommandLine, NamesTheSitesTheSourceAndTheSpacing)
     EXPECT_FALSE(none.collect);
 
     const CommandLine given = read({"--source=legacy", "--twse-url=http://127.0.0.1:8080", "--tpex-url=https://mirror.example",
-                                    "--request-interval=2.5", "--data-dir=/srv/quotes"});
+                                    "--request-interval=2.5", "--data-dir=/srv/quotes", "--lock-wait=60"});
     EXPECT_EQ(given.options.source, QuoteSource::Legacy);
     EXPECT_EQ(given.options.legacySite, QUrl("http://127.0.0.1:8080")) << "the old page follows the stock exchange";
     EXPECT_EQ(given.options.sites.twse, QUrl("http://127.0.0.1:8080"));
     EXPECT_EQ(given.options.sites.tpex, QUrl("https://mirror.example"));
     EXPECT_EQ(given.options.requestInterval, std::chrono::milliseconds(2500));
     EXPECT_EQ(given.options.dataDir, "/srv/quotes");
+    EXPECT_EQ(given.options.collectLockWait, std::chrono::seconds(60));
 }
 
 TEST(CommandLine, CollectTakesDatesInEitherForm)
@@ -44,7 +45,7 @@ TEST(CommandLine, RefusesWhatItCannotFollow)
 {
     for (const QStringList& arguments :
          {QStringList{"--source=web"}, QStringList{"--twse-url=ftp://x"}, QStringList{"--request-interval=-1"},
-          QStringList{"--request-interval=soon"}, QStringList{"--no-such-option"}, QStringList{"2023-01-30"},
+          QStringList{"--request-interval=soon"}, QStringList{"--lock-wait=-5"}, QStringList{"--no-such-option"}, QStringList{"2023-01-30"},
           QStringList{"--collect"}, QStringList{"--collect", "2023-02-30"}}) {
         EXPECT_THROW(read(arguments), CommandLineError) << arguments.join(' ').toStdString();
     }

@@ -1,0 +1,134 @@
+// What sharing the trade file costs at a million records (1,250 securities
+// on 800 trade dates): the look for another writer's save, and a save that
+// takes in the 1,400 records another writer added (a day and a bit).
+// Run: build/bench/trade_store_bench
+#include "bench/trade_data.h"
+
+#include "tables/trade_file.h"
+#include "tables/trade_merge.h"
+#include "tables/trade_store.h"
+#include "tables/trade_tables.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int securities = 1250;
+constexpr int tradeDates = 800;
+constexpr int recordsSeen = securities * tradeDates;
+constexpr int recordsAddedElsewhere = 1400;
+
+const fs::path folder = fs::temp_directory_path() / "project1-bench-store";
+
+void keepFirst(tables::Table& trades, int records)
+{
+    while (trades.recordCount() > records) {
+        trades.setCurrentRecord(trades.recordCount() - 1);
+        trades.deleteRecord();
+    }
+}
+
+// The file the table read, and the one another writer saved after it.
+struct Files {
+    fs::path seen = folder / "seen";
+    fs::path savedElsewhere = folder / "saved-elsewhere";
+
+    Files()
+    {
+        fs::create_directories(folder);
+        tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+        trades.open();
+        bench::fillTradeTable(trades, securities, tradeDates + 2);
+        keepFirst(trades, recordsSeen + recordsAddedElsewhere);
+        tables::saveTradeFile(trades, savedElsewhere);
+        keepFirst(trades, recordsSeen);
+        tables::saveTradeFile(trades, seen);
+    }
+};
+
+const Files& files()
+{
+    static const Files made;
+    return made;
+}
+
+// A table that read "Trade", and then another writer saved over it.
+struct Shared {
+    tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+    tables::TradeStore store{trades, folder / "Trade"};
+
+    explicit Shared(bool savedElsewhere)
+    {
+        fs::copy_file(files().seen, store.file(), fs::copy_options::overwrite_existing);
+        store.open();
+        if (savedElsewhere) {
+            fs::copy_file(files().savedElsewhere, folder / "Trade.new", fs::copy_options::overwrite_existing);
+            fs::rename(folder / "Trade.new", store.file());
+        }
+    }
+};
+
+void lookForAnotherWritersSave(benchmark::State& state)
+{
+    Shared shared(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shared.store.changedBehind());
+}
+
+void findAnotherWritersSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shared shared(true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(shared.store.changedBehind());
+    }
+}
+
+// The merge alone, of a file already read.
+void mergeRecordsAddedElsewhere(benchmark::State& state)
+{
+    tables::Table file = tables::makeTradeTable(tables::RegionalSettings{});
+    tables::openTradeFile(file, files().savedElsewhere);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shared shared(false);
+        const tables::TradeKeys seen(shared.trades);
+        state.ResumeTiming();
+        state.counters["added"] = tables::mergeUnseenRecords(shared.trades, file, seen);
+    }
+}
+
+void saveWithNobodyElse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shared shared(false);
+        state.ResumeTiming();
+        shared.store.save(tables::TradeStore::SaveMode::Merge);
+    }
+}
+
+// The look, the read of the other writer's file, the merge and the save.
+void saveMergingAnotherWritersSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shared shared(true);
+        state.ResumeTiming();
+        shared.store.save(tables::TradeStore::SaveMode::Merge);
+        state.counters["records"] = shared.trades.recordCount();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(lookForAnotherWritersSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(findAnotherWritersSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(mergeRecordsAddedElsewhere)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(saveWithNobodyElse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(saveMergingAnotherWritersSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();
