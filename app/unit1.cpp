@@ -318,11 +318,11 @@ void TForm1::followTradeFile()
         if (!m_tradeStore.changedBehind())
             return;
         if (m_tradeStore.hasUnsavedChanges()) {
-            setStatusText(QStringLiteral("「Trade」已被其他程式變更，存檔時會合併"));
+            setStatusText(QStringLiteral("「Trade」已變更，存檔時合併"));
             return;
         }
         m_tradeStore.open();
-        setStatusText(QStringLiteral("已重新讀取其他程式更新的「Trade」"));
+        setStatusText(QStringLiteral("已重新讀取更新的「Trade」"));
     })();
 }
 

@@ -812,11 +812,11 @@ TEST_F(SharedTradeTest, TheWindowReadsTradeAgainWhenAnotherWriterSavedAndNothing
     form->SpeedButton4->click();
     collectElsewhere(QDate(2023, 1, 31));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->dxMemData1.recordCount() == 4; }));
-    EXPECT_EQ(form->StatusPanel0->text(), "已重新讀取其他程式更新的「Trade」");
+    EXPECT_EQ(form->StatusPanel0->text(), "已重新讀取更新的「Trade」");
 
     run(*form, QDate(2023, 1, 27));
     collectElsewhere(QDate(2023, 1, 30));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusPanel0->text() == "「Trade」已被其他程式變更，存檔時會合併"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusPanel0->text() == "「Trade」已變更，存檔時合併"; }));
     EXPECT_EQ(form->dxMemData1.recordCount(), 6) << "unsaved records are never read over";
 }
 
