@@ -183,6 +183,9 @@ void readRecords(Table& table, const std::vector<int>& slots, const std::vector<
     std::size_t count = 0;
     for (const auto& run : runs)
         count += run.size();
+    // Room for the days collected after the reading: the first append then
+    // moves no column, and the room costs no memory until it is filled.
+    table.reserve(table.recordCount() + static_cast<int>(count + count / 8));
     RecordBatch batch(table, static_cast<int>(count));
     std::vector<RecordBatch::Part> parts;
     for (int first = 0; const auto& run : runs) {
