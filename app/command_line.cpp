@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "collect/dates.h"
-#include "grid/screen_text.h"
+#include "bridge/dates.h"
+#include "bridge/text.h"
 #include "tables/date_text.h"
 
 #include <QCommandLineParser>
@@ -28,8 +28,8 @@ QDate collectDate(const QString& text, const tables::RegionalSettings& settings)
 {
     if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
         return iso;
-    if (const auto date = tables::parseDate(grid::coreText(text), settings, tables::currentYear()))
-        return collect::toQDate(std::chrono::sys_days(*date));
+    if (const auto date = tables::parseDate(bridge::coreText(text), settings, tables::currentYear()))
+        return bridge::toQDate(std::chrono::sys_days(*date));
     throw CommandLineError("--collect: '" + text.toStdString() + "' is no date (yyyy-mm-dd or the short date format)");
 }
 

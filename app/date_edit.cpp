@@ -2,8 +2,8 @@
 
 #include "app/glyphs.h"
 
-#include "collect/dates.h"
-#include "grid/screen_text.h"
+#include "bridge/dates.h"
+#include "bridge/text.h"
 #include "tables/date_text.h"
 
 #include <QAction>
@@ -27,12 +27,12 @@ DateEdit::DateEdit(const tables::RegionalSettings& settings, QWidget* parent)
 void DateEdit::setDate(std::optional<QDate> date)
 {
     m_date = date;
-    setText(date ? grid::screenText(dateText(*date)) : QString());
+    setText(date ? bridge::screenText(dateText(*date)) : QString());
 }
 
 std::string DateEdit::dateText(QDate date) const
 {
-    return tables::formatDate(std::chrono::year_month_day(collect::toDay(date)), m_settings);
+    return tables::formatDate(std::chrono::year_month_day(bridge::toDay(date)), m_settings);
 }
 
 void DateEdit::commitText()
@@ -42,14 +42,14 @@ void DateEdit::commitText()
         setDate(std::nullopt);
         return;
     }
-    const std::optional<QDate> date = readDate(grid::coreText(typed));
+    const std::optional<QDate> date = readDate(bridge::coreText(typed));
     setDate(date ? date : m_date);  // text that is no date is refused
 }
 
 std::optional<QDate> DateEdit::readDate(std::string_view text) const
 {
     const auto date = tables::parseDate(text, m_settings, tables::currentYear());
-    return date ? std::optional(collect::toQDate(std::chrono::sys_days(*date))) : std::nullopt;
+    return date ? std::optional(bridge::toQDate(std::chrono::sys_days(*date))) : std::nullopt;
 }
 
 void DateEdit::showCalendar()

@@ -1,8 +1,8 @@
 #include "app/error_report.h"
 
-#include "grid/message_box.h"
+#include "dialogs/message_box.h"
 
-#include "grid/screen_text.h"
+#include "bridge/text.h"
 
 #include <QCoreApplication>
 
@@ -15,12 +15,12 @@ QString errorBoxText(const QString& message)
 
 void reportError(QWidget* parent, const QString& message)
 {
-    grid::MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
+    dialogs::MessageBox::show(parent, QMessageBox::Critical, QCoreApplication::applicationName(), errorBoxText(message),
                      QMessageBox::Ok);
 }
 
 void reportError(QWidget* parent, const std::exception& error)
 {
     // The core's messages are code page 950 text.
-    reportError(parent, grid::screenText(error.what()));
+    reportError(parent, bridge::screenText(error.what()));
 }

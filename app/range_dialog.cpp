@@ -92,7 +92,7 @@ void RangeDialog::showEstimate()
         estimate->setText("請填入起始與結束日期");
         return;
     }
-    const int days = range::daysToAsk(collect::toDay(*from), collect::toDay(*to));
+    const int days = range::daysToAsk(bridge::toDay(*from), bridge::toDay(*to));
     estimate->setText(QStringLiteral("要查詢 %1 天（週日略過），每次要求間隔 %2 秒，預計約需 %3")
                           .arg(days)
                           .arg(std::chrono::duration<double>(m_interval).count())

@@ -7,8 +7,8 @@
 #include "exchange/answer_page.h"
 #include "quotes/record_append.h"
 #include "exporters/writers.h"
-#include "grid/message_box.h"
-#include "grid/screen_text.h"
+#include "dialogs/message_box.h"
+#include "bridge/text.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/at_scope_end.h"
@@ -299,7 +299,7 @@ bool TForm1::mayCloseDuringRange()
 {
     if (!rangeDialog->isRunning())
         return true;
-    if (!m_terminating && grid::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
+    if (!m_terminating && dialogs::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
                                                  "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
                                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
@@ -352,7 +352,7 @@ void TForm1::openRangeDialog()
         catchUpWithTradeFile();
         const auto latest = tables::latestTradeDate(dxMemData1);
         const QDate today = QDate::currentDate();
-        rangeDialog->offer(latest ? collect::toQDate(*latest).addDays(1) : today.addDays(-30), today);
+        rangeDialog->offer(latest ? bridge::toQDate(*latest).addDays(1) : today.addDays(-30), today);
     }
     rangeDialog->show();
     rangeDialog->raise();
@@ -429,7 +429,7 @@ void TForm1::importToday(QDate date)
     const std::string dateText = cxDateEdit2->dateText(date);
     std::optional<exchange::DayQuotes> day;
     const exchange::DayFetch fetch(
-        *m_network, m_limiter, {m_options.sites, date, grid::screenText(dateText), exchange::listedCodesOf(dxMemData2)},
+        *m_network, m_limiter, {m_options.sites, date, bridge::screenText(dateText), exchange::listedCodesOf(dxMemData2)},
         [this](const QString& status) { setStatusText(status); },
         [&day](exchange::DayQuotes answered) { day = std::move(answered); });
     if (!waitUntil([&] { return day.has_value(); }))
@@ -439,7 +439,7 @@ void TForm1::importToday(QDate date)
     case exchange::DayQuotes::Outcome::Failed:
     case exchange::DayQuotes::Outcome::Blocked:
         setStatusText(QString());
-        throw tables::Error(grid::coreText(day->message));
+        throw tables::Error(bridge::coreText(day->message));
     case exchange::DayQuotes::Outcome::NoQuotes:
         setStatusText(day->message);
         return;
@@ -473,7 +473,7 @@ void TForm1::SpeedButton5Click()
     using SaveMode = tables::TradeStore::SaveMode;
     SaveMode mode = SaveMode::Merge;
     if (m_tradeStore.changedBehind()) {
-        const auto answer = grid::MessageBox::show(
+        const auto answer = dialogs::MessageBox::show(
             this, QMessageBox::Question, QCoreApplication::applicationName(),
             "「Trade」在本視窗上次開啟或存檔後，已被其他程式變更。\n\n"
             "合併後存檔：保留檔案中本表格沒有的資料，本表格的資料與刪除優先。\n"
@@ -540,7 +540,7 @@ void TForm1::setProgressPosition(int position)
 
 void TForm1::setStatusText(const std::string& text)
 {
-    setStatusText(grid::screenText(text));
+    setStatusText(bridge::screenText(text));
 }
 
 void TForm1::setStatusText(const QString& text)

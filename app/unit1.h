@@ -2,7 +2,7 @@
 
 #include "app/date_edit.h"
 #include "app/range_dialog.h"
-#include "app/save_dialog.h"
+#include "dialogs/save_dialog.h"
 #include "app/splitter_bar.h"
 #include "app/window_options.h"
 
@@ -116,7 +116,7 @@ public:
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
-    SaveDialog SaveDialog1;
+    dialogs::SaveDialog SaveDialog1;
 
 protected:
     void showEvent(QShowEvent* event) override;

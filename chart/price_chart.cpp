@@ -1,6 +1,6 @@
 #include "chart/price_chart.h"
 
-#include "grid/screen_text.h"
+#include "bridge/text.h"
 #include "tables/atomic_file.h"
 #include "tables/trade_tables.h"
 
@@ -250,7 +250,7 @@ void PriceChart::showNothing(const QString& why)
 void PriceChart::showSeries(DaySeries series)
 {
     m_series = std::move(series);
-    m_price->setTitle(grid::screenText(m_series.code) + " " + grid::screenText(m_series.name));
+    m_price->setTitle(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name));
     QStringList notes;
     if (m_series.unreadableDates > 0)
         notes << QStringLiteral("%1 筆的交易日期無法辨識，未畫出").arg(m_series.unreadableDates);
@@ -323,7 +323,7 @@ void PriceChart::showDayAt(QPointF scenePosition)
     const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(timestampOf(day.date)), Qt::UTC).date();
     QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n開盤 %2　最高 %3\n最低 %4　收盤 %5\n漲跌 %6%7\n成交張數 %8")
                                            .arg(date.toString(u"yyyy/M/d"), number(day.open), number(day.high),
-                                                number(day.low), number(day.close), grid::screenText(day.mark),
+                                                number(day.low), number(day.close), bridge::screenText(day.mark),
                                                 number(day.change), number(day.volume, 0)));
 }
 

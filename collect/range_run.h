@@ -1,9 +1,9 @@
 #pragma once
 
-#include "collect/dates.h"
+#include "bridge/dates.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
-#include "quotes/quote_scan.h"
+#include "quotes/import_progress.h"
 #include "range/range_plan.h"
 
 #include "tables/regional_settings.h"

@@ -1,6 +1,6 @@
 #include "grid/grid_model.h"
 
-#include "grid/screen_text.h"
+#include "bridge/text.h"
 
 #include "tables/cp950.h"
 #include "tables/trade_dates.h"
@@ -90,7 +90,7 @@ double editorNumber(const QString& text, const tables::Field& field)
     bool isNumber = false;
     const double number = trimmed.toDouble(&isNumber);
     if (!isNumber)
-        throw tables::invalidFloatForFieldError(coreText(text), field.label);
+        throw tables::invalidFloatForFieldError(bridge::coreText(text), field.label);
     return number;
 }
 
@@ -112,7 +112,7 @@ GridModel::~GridModel()
 
 QString GridModel::fieldCaption(int field) const
 {
-    return screenText(m_table.field(field).label);
+    return bridge::screenText(m_table.field(field).label);
 }
 
 QString GridModel::caption(int column) const
@@ -393,20 +393,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const GridColumn& column = m_columns[index.column()];
     if (isGroupRow(row)) {
         if (role == Qt::DisplayRole && index.column() == 0)
-            return screenText(groupRowText(placeOf(row).group));
+            return bridge::screenText(groupRowText(placeOf(row).group));
         return {};
     }
     const int record = recordAt(row);
     const bool isNumber = m_table.field(column.field).kind != tables::FieldKind::Text;
     switch (role) {
     case Qt::DisplayRole:
-        return record < 0 ? QString() : screenText(m_table.fieldText(record, column.field));
+        return record < 0 ? QString() : bridge::screenText(m_table.fieldText(record, column.field));
     case Qt::EditRole:
         if (record < 0 || m_table.isNull(record, column.field))
             return QString();
         if (column.numberEditor)
             return m_table.number(record, column.field);
-        return screenText(m_table.fieldText(record, column.field));
+        return bridge::screenText(m_table.fieldText(record, column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (isNumber ? Qt::AlignRight : Qt::AlignLeft));
     default:
@@ -430,12 +430,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (column.numberEditor)
             m_table.setNumber(column.field, editorNumber(value.toString(), m_table.field(column.field)));
         else
-            m_table.setText(column.field, coreText(value.toString()));
+            m_table.setText(column.field, bridge::coreText(value.toString()));
     } catch (const tables::Error& error) {
         // A text its field cannot take: the record stays as it was.
         if (isNew)
             dropUnchangedNewRecord();
-        emit editRefused(screenText(error.what()));
+        emit editRefused(bridge::screenText(error.what()));
         return false;
     }
     if (isNew)
@@ -488,7 +488,7 @@ QString GridModel::footerText(int column) const
     case GridColumn::Footer::Count:
         return QString::number(m_table.recordCount());
     case GridColumn::Footer::Sum:
-        return screenText(tables::formatNumber(m_sums[column], "#,##0", m_table.settings()));
+        return bridge::screenText(tables::formatNumber(m_sums[column], "#,##0", m_table.settings()));
     default:
         return {};
     }

@@ -1,7 +1,7 @@
 #include "grid/grid_view.h"
 
 #include "grid/group_panel.h"
-#include "grid/message_box.h"
+#include "dialogs/message_box.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -382,7 +382,7 @@ void GridView::deleteFocusedRecord()
     const int record = m_model->recordAt(currentIndex().row());
     if (record < 0 || !m_model->table().isOpen())
         return;
-    if (MessageBox::show(this, QMessageBox::Question, "Confirm", "Delete record?",
+    if (dialogs::MessageBox::show(this, QMessageBox::Question, "Confirm", "Delete record?",
                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     m_model->table().setCurrentRecord(record);

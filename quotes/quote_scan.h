@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quotes/import_progress.h"
+
 #include "tables/table.h"
 
 #include <string>
@@ -18,18 +20,6 @@ public:
 
 protected:
     ~ImportOptions() = default;
-};
-
-// Where the scan shows how far it has come.
-class ImportProgress {
-public:
-    virtual void setProgressMaximum(int maximum) = 0;
-    virtual void setProgressPosition(int position) = 0;
-    // Code page 950.
-    virtual void setStatusText(const std::string& text) = 0;
-
-protected:
-    ~ImportProgress() = default;
 };
 
 // Appends to trades one record per quote row of the page whose code is in

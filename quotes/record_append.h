@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quotes/quote_record.h"
-#include "quotes/quote_scan.h"
+#include "quotes/import_progress.h"
 
 #include "tables/table.h"
 

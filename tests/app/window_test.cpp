@@ -1,6 +1,6 @@
 #include "app/range_dialog.h"
 #include "app/unit1.h"
-#include "grid/message_box.h"
+#include "dialogs/message_box.h"
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 #include "tests/support/exchange_fixtures.h"
@@ -25,7 +25,7 @@
 
 #include <sstream>
 
-using grid::MessageBox;
+using dialogs::MessageBox;
 using testing::ElementsAre;
 
 namespace {
@@ -311,19 +311,19 @@ TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
     auto form = windowAfterImport();
 
     const QString name = QString::fromStdString(dir.path("quotes").string());
-    SaveDialog::answerNext(std::pair(name, 3));
+    dialogs::SaveDialog::answerNext(std::pair(name, 3));
     form->SpeedButton2->click();
     const std::string text = readFile(dir.path("quotes.txt"));
     EXPECT_THAT(tables::fromCp950(text), testing::StartsWith("證券代號\n證券名稱\n成交張數\n"));
     EXPECT_THAT(tables::fromCp950(text), testing::HasSubstr("本益比\r\n\r\n交易日期 : 2008/1/4 \r\n2330\n台積電\n45,219,360\n"));
     EXPECT_EQ(form->SaveDialog1.filterIndex, 3);
 
-    SaveDialog::answerNext(std::nullopt);
+    dialogs::SaveDialog::answerNext(std::nullopt);
     form->SpeedButton2->click();
     EXPECT_EQ(form->SaveDialog1.filterIndex, 3) << "a cancelled dialog keeps the entry";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-    SaveDialog::answerNext(std::pair(QString::fromStdString(dir.path("report.htm").string()), 1));
+    dialogs::SaveDialog::answerNext(std::pair(QString::fromStdString(dir.path("report.htm").string()), 1));
     form->SpeedButton2->click();
     EXPECT_TRUE(std::filesystem::exists(dir.path("report.htm.htm")));
     EXPECT_TRUE(form->SaveDialog1.fileName.endsWith("report.htm"));
@@ -477,7 +477,7 @@ TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
          "Cannot create file \"" + trade + "\". Is a directory.", 2},
         {"開啟 of a file that cannot be looked at", [&] { QFile::link(trade, trade); }, &TForm1::SpeedButton4,
          "Cannot open file \"" + trade + "\". Too many levels of symbolic links.", 0},
-        {"匯出 into a missing folder", [&] { SaveDialog::answerNext(std::pair(lostExport, 3)); }, &TForm1::SpeedButton2,
+        {"匯出 into a missing folder", [&] { dialogs::SaveDialog::answerNext(std::pair(lostExport, 3)); }, &TForm1::SpeedButton2,
          "Cannot create file \"" + lostExport + ".txt\". No such file or directory.", 2},
     };
     for (const auto& c : cases) {

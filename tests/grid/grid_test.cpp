@@ -1,5 +1,5 @@
 #include "tests/support/big5.h"
-#include "grid/message_box.h"
+#include "dialogs/message_box.h"
 #include "tests/support/qstring_printer.h"
 #include "grid/quote_grid.h"
 
@@ -14,6 +14,7 @@
 
 using namespace grid;
 using namespace tables;
+using dialogs::MessageBox;
 using testing::ElementsAre;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace collect {
+namespace bridge {
 
 // Dates cross between Qt's and the standard library's calendars here.
 inline std::chrono::sys_days toDay(QDate date)
@@ -19,4 +19,4 @@ inline QDate toQDate(std::chrono::sys_days day)
                  static_cast<int>(static_cast<unsigned>(date.day())));
 }
 
-}  // namespace collect
+}  // namespace bridge

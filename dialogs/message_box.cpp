@@ -1,8 +1,8 @@
-#include "grid/message_box.h"
+#include "dialogs/message_box.h"
 
 #include <QPushButton>
 
-namespace grid {
+namespace dialogs {
 
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                              const QString& text, QMessageBox::StandardButtons buttons,
@@ -28,4 +28,4 @@ std::vector<MessageBox::Shown> MessageBox::takeShown()
     return std::exchange(s_shown, {});
 }
 
-}  // namespace grid
+}  // namespace dialogs

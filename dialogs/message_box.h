@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace grid {
+namespace dialogs {
 
 // Every message box of the program goes through here, so that tests can
 // answer them without a modal window racing a timer.
@@ -33,4 +33,4 @@ private:
     static inline std::vector<Shown> s_shown;
 };
 
-}  // namespace grid
+}  // namespace dialogs

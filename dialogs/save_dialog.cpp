@@ -1,6 +1,8 @@
-#include "app/save_dialog.h"
+#include "dialogs/save_dialog.h"
 
 #include <QFileDialog>
+
+namespace dialogs {
 
 namespace {
 
@@ -43,3 +45,5 @@ void SaveDialog::answerNext(std::optional<std::pair<QString, int>> answer)
 {
     s_nextAnswer = std::move(answer);
 }
+
+}  // namespace dialogs

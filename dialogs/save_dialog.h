@@ -9,6 +9,8 @@ class QWidget;
 
 // The export's file dialog: a filter of "description|pattern" entries,
 // numbered from 1, and the file name and entry chosen in its last run.
+namespace dialogs {
+
 class SaveDialog {
 public:
     QString fileName;
@@ -25,3 +27,5 @@ public:
 private:
     static inline std::optional<std::optional<std::pair<QString, int>>> s_nextAnswer;
 };
+
+}  // namespace dialogs

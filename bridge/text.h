@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace grid {
+namespace bridge {
 
 // The screen speaks Unicode, the tables code page 950: texts cross here.
 inline QString screenText(std::string_view cp950)
@@ -20,4 +20,4 @@ inline std::string coreText(const QString& text)
     return tables::toCp950(text.toStdString());
 }
 
-}  // namespace grid
+}  // namespace bridge
