@@ -1,5 +1,7 @@
 #include "exporters/biff_records.h"
 
+#include "exporters/little_endian.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -68,14 +70,14 @@ public:
 
     void put16(std::uint16_t value)
     {
-        put8(static_cast<std::uint8_t>(value));
-        put8(static_cast<std::uint8_t>(value >> 8));
+        little_endian::put16(m_bytes + m_size, value);
+        m_size += 2;
     }
 
     void put32(std::uint32_t value)
     {
-        put16(static_cast<std::uint16_t>(value));
-        put16(static_cast<std::uint16_t>(value >> 16));
+        little_endian::put32(m_bytes + m_size, value);
+        m_size += 4;
     }
 
     void putDouble(double value)
@@ -126,9 +128,7 @@ public:
 
     void appendTo(std::string& out)
     {
-        const std::size_t length = m_size - 4;
-        m_bytes[2] = static_cast<char>(length & 0xFF);
-        m_bytes[3] = static_cast<char>(length >> 8);
+        little_endian::put16(m_bytes + 2, static_cast<std::uint16_t>(m_size - 4));
         out.append(m_bytes, m_size);
     }
 

@@ -1,5 +1,7 @@
 #include "exporters/compound_file.h"
 
+#include "exporters/little_endian.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -22,17 +24,8 @@ constexpr std::uint32_t noStream = 0xFFFFFFFF;
 
 enum EntryType : std::uint8_t { unusedEntry = 0, streamEntry = 2, rootEntry = 5 };
 
-void put16(std::string& out, std::uint16_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-
-void put32(std::string& out, std::uint32_t value)
-{
-    put16(out, static_cast<std::uint16_t>(value));
-    put16(out, static_cast<std::uint16_t>(value >> 16));
-}
+using little_endian::put16;
+using little_endian::put32;
 
 std::uint32_t sectorsFor(std::uint64_t count, std::uint64_t perSector)
 {
