@@ -1,9 +1,11 @@
 #include "grid/grid_bars.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 namespace grid {
 namespace {
@@ -17,6 +19,11 @@ void paintHeaderCell(QPainter& painter, QWidget* widget, const QRect& rect, cons
     option.textAlignment = Qt::AlignCenter;
     option.position = QStyleOptionHeader::Middle;
     widget->style()->drawControl(QStyle::CE_Header, &option, &painter, widget);
+}
+
+QRect textRect(const QRect& cell)
+{
+    return cell.adjusted(2, 0, -2, 0);
 }
 
 }  // namespace
@@ -62,20 +69,49 @@ FooterBar::FooterBar(GridView* view, QWidget* parent) : ColumnStrip(view, parent
     connect(view->gridModel(), &GridModel::footerChanged, this, [this] { update(); });
 }
 
+QRect FooterBar::cellRect(int column) const
+{
+    return columnRect(column).adjusted(1, 2, -2, -2);
+}
+
+QString FooterBar::shownText(int column) const
+{
+    // Cut at the cell's edge, a number would read as a smaller one.
+    return fontMetrics().elidedText(view()->gridModel()->footerText(column), Qt::ElideRight,
+                                    textRect(cellRect(column)).width());
+}
+
+bool FooterBar::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return ColumnStrip::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const GridModel& model = *view()->gridModel();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QRect cell = cellRect(column);
+        if (cell.contains(help->pos()) && shownText(column) != model.footerText(column)) {
+            QToolTip::showText(help->globalPos(), model.footerText(column), this, cell);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
 void FooterBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     const GridModel& model = *view()->gridModel();
     for (int column = 0; column < model.columnCount(); ++column) {
-        const QString text = model.footerText(column);
-        if (text.isEmpty())
+        if (model.footerText(column).isEmpty())
             continue;
-        const QRect cell = columnRect(column).adjusted(1, 2, -2, -2);
+        const QRect cell = cellRect(column);
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(cell);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+        painter.drawText(textRect(cell), Qt::AlignVCenter | Qt::AlignRight, shownText(column));
     }
 }
 

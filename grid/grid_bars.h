@@ -38,15 +38,23 @@ private:
     std::vector<QString> m_captions;
 };
 
-// The count and the sums under the rows.
+// The count and the sums under the rows. A value wider than its cell ends
+// in "…" and shows whole in the cell's tool tip.
 class FooterBar : public ColumnStrip {
     Q_OBJECT
 
 public:
     explicit FooterBar(GridView* view, QWidget* parent = nullptr);
 
+    // The text painted in a column's cell.
+    QString shownText(int column) const;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect cellRect(int column) const;
 };
 
 }  // namespace grid

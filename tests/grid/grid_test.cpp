@@ -7,8 +7,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,43 @@ TEST_F(GridTest, TheFooterCountsAndSums)
     ASSERT_TRUE(model->setData(model->index(row, 2), "")) << "an emptied volume becomes 0";
     EXPECT_EQ(model->footerText(2), "1,000");
     EXPECT_EQ(trades.fieldText(0, TradeField::StrikeCound), "0");
+}
+
+TEST_F(GridTest, AFooterValueTooWideForItsCellIsElidedAndWholeInItsToolTip)
+{
+    add({{"2008/1/9", "2330", 1e10}});
+    FooterBar* footer = grid->footerBar();
+    const QHeaderView* header = grid->view()->horizontalHeader();
+    const struct {
+        int gridWidth;
+        int column;
+        bool fits;
+    } cases[] = {
+        {800, 0, true},  // the count, 1
+        {800, 4, true},  // 100,000,000,000
+        {400, 4, false},
+        {120, 2, false},  // 10,000,000,000 in a column so narrow that not even "…" fits
+    };
+    for (const auto& [gridWidth, column, fits] : cases) {
+        SCOPED_TRACE(testing::Message() << "grid width " << gridWidth << ", column " << column);
+        grid->resize(gridWidth, 400);
+        const QString whole = model->footerText(column);
+        const QString shown = footer->shownText(column);
+        EXPECT_LE(footer->fontMetrics().horizontalAdvance(shown), header->sectionSize(column));
+        if (fits) {
+            EXPECT_EQ(shown, whole);
+            continue;
+        }
+        const bool elided = shown.endsWith(u'…') && whole.startsWith(shown.chopped(1));
+        EXPECT_TRUE(elided || shown.isEmpty()) << shown.toStdString();
+
+        const QPoint sectionMiddle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 0);
+        const QPoint cellMiddle(footer->mapFrom(grid, grid->view()->viewport()->mapTo(grid, sectionMiddle)).x(),
+                                footer->height() / 2);
+        QHelpEvent hover(QEvent::ToolTip, cellMiddle, footer->mapToGlobal(cellMiddle));
+        QApplication::sendEvent(footer, &hover);
+        EXPECT_EQ(QToolTip::text(), whole);
+    }
 }
 
 TEST_F(GridTest, AnEditItsFieldCannotTakeIsRefusedAndChangesNothing)
