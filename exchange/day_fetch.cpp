@@ -155,6 +155,9 @@ QString DayFetch::where(Market market) const
 void DayFetch::fail(const QString& message, DayQuotes::Outcome outcome)
 {
     m_quotes.records.clear();
+    // Nothing of the date is added, so no row of an answer shows as imported.
+    for (ShownTable& shown : m_quotes.tables)
+        shown.imported.assign(shown.imported.size(), false);
     finish(outcome, message);
 }
 
