@@ -4,8 +4,7 @@
 
 #include "collect/range_run.h"
 #include "tables/cp950.h"
-#include "tables/table_file.h"
-#include "tables/trade_store.h"
+#include "tables/data_files.h"
 #include "tables/trade_tables.h"
 
 #include <QCoreApplication>
@@ -57,7 +56,7 @@ std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds li
 
 }  // namespace
 
-int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates,
+int collectWithoutWindow(const ProgramOptions& options, const CollectDates& dates,
                          const tables::RegionalSettings& settings)
 {
     TerminationSignals termination;
@@ -69,11 +68,10 @@ int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates
 
     tables::Table trades = tables::makeTradeTable(settings);
     tables::Table stocks = tables::makeStockList(settings);
-    tables::TradeStore store(trades, options.dataDir / "Trade");
+    tables::DataFiles files(options.dataDir, trades);
     try {
-        tables::readTableFile(stocks, options.dataDir / "StockID");
-        stocks.open();
-        store.open();
+        files.loadStockList(stocks);
+        files.trades().open();
     } catch (const std::exception& error) {
         std::cerr << tables::fromCp950(error.what()) << std::endl;
         return 1;
@@ -83,7 +81,7 @@ int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates
     const exchange::SteadyClock clock;
     exchange::RequestLimiter limiter(options.requestInterval, clock);
     UnwatchedProgress progress;
-    collect::RangeRun run(network, limiter, options.sites, {store, stocks}, settings,
+    collect::RangeRun run(network, limiter, options.sites, {files.trades(), stocks}, settings,
                           {dates.from, dates.to, true, true}, progress);
     QObject::connect(&run, &collect::RangeRun::logged,
                      [](const QString& line) { std::cout << line.toStdString() << std::endl; });

@@ -7,5 +7,5 @@
 // Project1 --collect FROM [TO]: the range without a window, for a job run
 // after the close. The log goes to standard output, a stop's reason to
 // standard error; the result is the process's exit status.
-int collectWithoutWindow(const WindowOptions& options, const CollectDates& dates,
+int collectWithoutWindow(const ProgramOptions& options, const CollectDates& dates,
                          const tables::RegionalSettings& settings);

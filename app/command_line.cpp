@@ -7,11 +7,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-std::filesystem::path besideExecutable()
-{
-    return QCoreApplication::applicationDirPath().toStdString();
-}
-
 namespace {
 
 QUrl siteUrl(const QCommandLineParser& parser, const QString& name)
@@ -86,7 +81,7 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
     if (parser.isSet("help"))
         parser.showHelp();
 
-    WindowOptions options;
+    ProgramOptions options;
     if (parser.isSet("source")) {
         const QString source = parser.value("source");
         if (source != u"today" && source != u"legacy")

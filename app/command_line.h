@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_options.h"
+#include "app/program_options.h"
 
 #include "tables/regional_settings.h"
 
@@ -17,7 +17,7 @@ struct CollectDates {
 };
 
 struct CommandLine {
-    WindowOptions options;
+    ProgramOptions options;
     std::optional<CollectDates> collect;
 };
 

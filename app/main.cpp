@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
         const QCoreApplication application(argc, argv);
         return collectWithoutWindow(commandLine->options, *commandLine->collect, regionalSettings(QLocale::system()));
     }
-    // Qt WebEngine refuses its sandbox to the superuser; these machines run as root.
+    // Qt WebEngine refuses to start its sandbox as the superuser: run as root, it goes without.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The browser reports its start-up settings and the lifted sandbox as

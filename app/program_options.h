@@ -14,10 +14,10 @@ std::filesystem::path besideExecutable();
 // Where RUN takes its quotes: today's exchanges, or the old daily quote page.
 enum class QuoteSource { Today, Legacy };
 
-// What the window takes from outside: where its files live, the sites it
-// asks (mirrors and tests point them elsewhere) and how far apart its
-// requests to one host go.
-struct WindowOptions {
+// What the program takes from outside, with a window or without: where its
+// files live, the sites it asks (mirrors and tests point them elsewhere) and
+// how far apart its requests to one host go.
+struct ProgramOptions {
     std::filesystem::path dataDir = besideExecutable();  // where StockID and Trade live
     QUrl legacySite = QUrl("http://www.twse.com.tw");
     exchange::ExchangeSites sites;

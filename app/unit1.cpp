@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/glyphs.h"
+#include "app/grid_export.h"
 
 #include "browser/page_fetch.h"
 #include "exchange/answer_page.h"
@@ -41,11 +42,6 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false)
     return font;
 }
 
-const char* const sourceSetting = "source";
-
-const char* const exportFilter =
-    "HTML files (*.htm)|*.htm|Excel Worksheet (*.xls)|*.xls|Text files (*.txt)|*.txt|XML files (*.xml)|*.xml";
-
 QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
 {
     auto* band = new QFrame(parent);
@@ -63,15 +59,17 @@ QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
 
 }  // namespace
 
-TForm1::TForm1(const tables::RegionalSettings& regionalSettings, WindowOptions options, QWidget* parent)
+TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions options, QWidget* parent)
     : QWidget(parent),
       settings(regionalSettings),
       dxMemData1(tables::makeTradeTable(settings)),
       dxMemData2(tables::makeStockList(settings)),
       m_options(std::move(options)),
-      m_tradeStore(dxMemData1, dataFile("Trade")),
+      m_dataFiles(m_options.dataDir, dxMemData1),
+      m_tradeStore(m_dataFiles.trades()),
       m_network(new QNetworkAccessManager(this)),
-      m_limiter(m_options.requestInterval, m_clock)
+      m_limiter(m_options.requestInterval, m_clock),
+      m_todayRun(makeTodayRun())
 {
     setWindowTitle(windowCaption);
     setFont(pixelFont("Arial", 12));
@@ -173,29 +171,14 @@ void TForm1::createControls()
     setTabOrder(cxPageControl1, dxDBGrid1->view());
 }
 
-// The choice is remembered between runs; the command line wins for one run.
 void TForm1::createSourceChoice()
 {
     sourceLabel = new QLabel("資料來源", ToolBar1);
     sourceLabel->setContentsMargins(8, 0, 4, 0);
     ToolBar1->layout()->addWidget(sourceLabel);
-    sourceChoice = new QComboBox(ToolBar1);
-    sourceChoice->addItem("證交所", QStringLiteral("today"));
-    sourceChoice->addItem("舊版網頁", QStringLiteral("legacy"));
+    sourceChoice = new SourceChoice(m_options.source, ToolBar1);
     sourceChoice->setFixedHeight(23);
     ToolBar1->layout()->addWidget(sourceChoice);
-    const QString remembered = QSettings().value(sourceSetting, QStringLiteral("today")).toString();
-    const QString chosen = !m_options.source                       ? remembered
-                           : *m_options.source == QuoteSource::Today ? QStringLiteral("today")
-                                                                     : QStringLiteral("legacy");
-    sourceChoice->setCurrentIndex(std::max(sourceChoice->findData(chosen), 0));
-    connect(sourceChoice, &QComboBox::activated, this,
-            [this] { QSettings().setValue(sourceSetting, sourceChoice->currentData()); });
-}
-
-QuoteSource TForm1::source() const
-{
-    return sourceChoice->currentData().toString() == u"legacy" ? QuoteSource::Legacy : QuoteSource::Today;
 }
 
 void TForm1::layOutControls()
@@ -261,6 +244,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
+    m_todayRun->cancel();
+    unsetCursor();
     QWidget::closeEvent(event);
 }
 
@@ -312,7 +297,7 @@ bool TForm1::mayCloseDuringRange()
 // way leaves it to its own save.
 void TForm1::followTradeFile()
 {
-    if (rangeDialog->isRunning() || m_readingPage || m_fetchingToday || !m_tradeStore.changedSinceLastLook())
+    if (rangeDialog->isRunning() || runInProgress() || !m_tradeStore.changedSinceLastLook())
         return;
     reported(this, [this] {
         if (!m_tradeStore.changedBehind())
@@ -370,9 +355,7 @@ void TForm1::FormShow()
 {
     dxMemData1.close();
     dxMemData1.open();
-    dxMemData2.close();
-    tables::readTableFile(dxMemData2, dataFile("StockID"));
-    dxMemData2.open();
+    m_dataFiles.loadStockList(dxMemData2);
 }
 
 void TForm1::WebBrowser1DocumentComplete()
@@ -388,10 +371,12 @@ void TForm1::SpeedButton1Click()
     if (!date)
         return;
     m_runDate = *date;
-    if (source() == QuoteSource::Legacy)
+    if (sourceChoice->source() == QuoteSource::Legacy) {
         importQuotePage(*date);
-    else
-        importToday(*date);
+    } else if (!m_todayRun->isRunning()) {  // one request at a time
+        setCursor(Qt::WaitCursor);
+        m_todayRun->start(*date, cxDateEdit2->dateText(*date));
+    }
 }
 
 void TForm1::importQuotePage(QDate date)
@@ -414,55 +399,27 @@ void TForm1::importQuotePage(QDate date)
     quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
 }
 
-// Reads every answer whole before anything is added, so that a date comes
-// in complete or not at all.
-void TForm1::importToday(QDate date)
+std::unique_ptr<TodayRun> TForm1::makeTodayRun()
 {
-    if (m_fetchingToday)
-        return;  // one request at a time
-    m_fetchingToday = true;
-    const tables::AtScopeEnd fetched([this] {
-        m_fetchingToday = false;
-        unsetCursor();
-    });
-    setCursor(Qt::WaitCursor);
-    const std::string dateText = cxDateEdit2->dateText(date);
-    std::optional<exchange::DayQuotes> day;
-    const exchange::DayFetch fetch(
-        *m_network, m_limiter, {m_options.sites, date, bridge::screenText(dateText), exchange::listedCodesOf(dxMemData2)},
+    TodayRun::View view{
         [this](const QString& status) { setStatusText(status); },
-        [&day](exchange::DayQuotes answered) { day = std::move(answered); });
-    if (!waitUntil([&] { return day.has_value(); }))
-        return;
-    showAnswers(*day);
-    switch (day->outcome) {
-    case exchange::DayQuotes::Outcome::Failed:
-    case exchange::DayQuotes::Outcome::Blocked:
-        setStatusText(QString());
-        throw tables::Error(bridge::coreText(day->message));
-    case exchange::DayQuotes::Outcome::NoQuotes:
-        setStatusText(day->message);
-        return;
-    case exchange::DayQuotes::Outcome::Quotes:
-        quotes::appendQuoteRecords(day->records, dateText, CheckBox1->isChecked(), dxMemData1, *this);
-        return;
-    }
+        [this](const QString& answerText, const std::optional<QUrl>& page) {
+            Memo1->setPlainText(answerText);
+            if (page)
+                WebBrowser1->load(*page);
+        },
+        [this](const QString& message) { reportError(this, message); },
+        [this] { unsetCursor(); },
+    };
+    quotes::ImportOptions& options = *this;
+    quotes::ImportProgress& progress = *this;
+    return std::make_unique<TodayRun>(*m_network, m_limiter, m_options.sites, TodayRun::Tables{dxMemData2, dxMemData1},
+                                      options, progress, std::move(view));
 }
 
-std::filesystem::path TForm1::dataFile(const char* name) const
+bool TForm1::runInProgress() const
 {
-    return m_options.dataDir / name;
-}
-
-void TForm1::showAnswers(const exchange::DayQuotes& quotes)
-{
-    Memo1->setPlainText(quotes.answerText);
-    if (quotes.tables.empty())
-        return;
-    QFile page(m_answerPages.filePath("answers.html"));
-    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        page.write(exchange::answerPage(quotes.tables).toUtf8());
-    WebBrowser1->load(QUrl::fromLocalFile(page.fileName()));
+    return m_readingPage || m_todayRun->isRunning();
 }
 
 // When another program saved Trade since the table last read or wrote it,
@@ -494,17 +451,7 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::SpeedButton2Click()
 {
-    SaveDialog1.fileName.clear();
-    SaveDialog1.filter = exportFilter;
-    if (!SaveDialog1.execute(this))
-        return;
-    using Writer = void (*)(const exporters::ExportRows&, const std::filesystem::path&);
-    const std::pair<const char*, Writer> formats[] = {{".htm", exporters::writeHtmlExport},
-                                                      {".xls", exporters::writeExcelExport},
-                                                      {".txt", exporters::writeTextExport},
-                                                      {".xml", exporters::writeXmlExport}};
-    const auto& [extension, write] = formats[std::clamp(SaveDialog1.filterIndex, 1, 4) - 1];
-    write(*DataSource1->exportRows(), (SaveDialog1.fileName + extension).toStdString());
+    exportGrid(this, SaveDialog1, *DataSource1);
 }
 
 void TForm1::dxDBGrid1CustomDrawCell(grid::CustomDrawCell& cell)

@@ -1,30 +1,30 @@
 #pragma once
 
 #include "app/date_edit.h"
+#include "app/program_options.h"
 #include "app/range_dialog.h"
-#include "dialogs/save_dialog.h"
+#include "app/source_choice.h"
 #include "app/splitter_bar.h"
-#include "app/window_options.h"
+#include "app/today_run.h"
 
 #include "chart/price_chart.h"
 
-#include "quotes/quote_scan.h"
+#include "dialogs/save_dialog.h"
 #include "grid/grid_view.h"
 #include "grid/quote_grid.h"
+#include "quotes/quote_scan.h"
+#include "tables/data_files.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
-#include "tables/trade_store.h"
 #include "tables/trade_tables.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 #include <QWebEngineView>
@@ -44,12 +44,14 @@ class TForm1 : public QWidget, private quotes::ImportOptions, private quotes::Im
     Q_OBJECT
 
 public:
-    explicit TForm1(const tables::RegionalSettings& settings, WindowOptions options = {}, QWidget* parent = nullptr);
+    explicit TForm1(const tables::RegionalSettings& settings, ProgramOptions options = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Closes without asking, as for a signal that ends the program: a range
     // under way is cancelled.
     void closeForSignal();
+    // RUN is reading its page or waiting for today's answers.
+    bool runInProgress() const;
 
     void FormShow();
     void SpeedButton1Click();
@@ -95,7 +97,7 @@ public:
     QToolButton* SpeedButton1;
     QCheckBox* CheckBox1;
     QLabel* sourceLabel;
-    QComboBox* sourceChoice;  // "證交所" (today's exchanges) or "舊版網頁" (the old quote page)
+    SourceChoice* sourceChoice;
     QTabWidget* cxPageControl1;
     QWidget* cxTabSheet1;
     QWebEngineView* WebBrowser1;
@@ -132,11 +134,8 @@ private:
     // closed meanwhile, and the command waiting should end where it is.
     bool waitUntil(const std::function<bool()>& done);
     void releaseHeldCommands();
-    QuoteSource source() const;
     void importQuotePage(QDate date);
-    void importToday(QDate date);
-    std::filesystem::path dataFile(const char* name) const;
-    void showAnswers(const exchange::DayQuotes& quotes);
+    std::unique_ptr<TodayRun> makeTodayRun();
     void openRangeDialog();
     void refreshChart();
     std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
@@ -152,17 +151,17 @@ private:
     void setStatusText(const std::string& text) override;
     void setStatusText(const QString& text);
 
-    const WindowOptions m_options;
-    tables::TradeStore m_tradeStore;
+    const ProgramOptions m_options;
+    tables::DataFiles m_dataFiles;
+    tables::TradeStore& m_tradeStore;
     QNetworkAccessManager* m_network;
-    bool m_terminating = false;  // closing for a signal: nobody is asked
     exchange::SteadyClock m_clock;
     exchange::RequestLimiter m_limiter;
-    QTemporaryDir m_answerPages;  // the readable pages of today's answers, too big to hand the browser whole
-    bool m_fetchingToday = false;
+    std::unique_ptr<TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     bool m_shown = false;
     bool m_closing = false;
+    bool m_terminating = false;  // closing for a signal: nobody is asked
     bool m_readingPage = false;                        // RUN reads its page and scans it
     std::vector<std::function<void()>> m_heldCommands;  // clicked meanwhile, run once it is done
 };

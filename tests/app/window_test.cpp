@@ -30,37 +30,30 @@ using testing::ElementsAre;
 
 namespace {
 
-// The program's files beside the executable, which the window reads and writes.
-QString besideExecutable(const char* name)
-{
-    return QCoreApplication::applicationDirPath() + "/" + name;
-}
-
 const QString quotePath = "/t11html/A11220080104.htm";
 
-// Each test starts with a stock list of 2330 and 1101 and no trade file.
+// Each test starts with a data folder of its own, holding a stock list of
+// 2330 and 1101 and no trade file.
 class WindowTest : public testing::Test {
 protected:
     WindowTest()
     {
         MessageBox::answerWith(QMessageBox::Ok);
-        QFile::remove(besideExecutable("Trade"));
-        writeFile(besideExecutable("StockID").toStdString(), "StockID\tStockName\r\n2330\t\r\n1101\t\r\n");
+        writeFile(data.path("StockID"), "StockID\tStockName\r\n2330\t\r\n1101\t\r\n");
     }
-    ~WindowTest() override
-    {
-        MessageBox::takeShown();
-        QFile::remove(besideExecutable("StockID"));
-        QFile::remove(besideExecutable("Trade"));
-    }
+    ~WindowTest() override { MessageBox::takeShown(); }
+
+    // A file of the data folder, which the window reads and writes.
+    QString dataFile(const char* name) const { return QString::fromStdString(data.path(name).string()); }
 
     // The program's options pointing at the local server, requests unspaced.
-    WindowOptions localOptions(QuoteSource source) const
+    ProgramOptions localOptions(QuoteSource source) const
     {
-        WindowOptions options;
+        ProgramOptions options;
         options.legacySite = options.sites.twse = options.sites.tpex = server.baseUrl();
         options.requestInterval = std::chrono::milliseconds(0);
         options.source = source;
+        options.dataDir = data.path();
         return options;
     }
 
@@ -81,10 +74,12 @@ protected:
         return form;
     }
 
-    void run(TForm1& form, std::optional<QDate> date = QDate(2008, 1, 4))
+    // Clicks RUN and waits until it is done.
+    static void run(TForm1& form, std::optional<QDate> date = QDate(2008, 1, 4))
     {
         form.cxDateEdit2->setDate(date);
         form.SpeedButton1->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.runInProgress(); }));
     }
 
     // Runs act once, at the first event dispatched while RUN waits for the
@@ -101,12 +96,12 @@ protected:
         watch->start(0);
     }
 
-    static void writeStockList(std::initializer_list<const char*> codes)
+    void writeStockList(std::initializer_list<const char*> codes)
     {
         std::string list = "StockID\r\n";
         for (const char* code : codes)
             list.append(code).append("\r\n");
-        writeFile(besideExecutable("StockID").toStdString(), list);
+        writeFile(dataFile("StockID").toStdString(), list);
     }
 
     static std::vector<std::string> codes(const TForm1& form)
@@ -118,6 +113,7 @@ protected:
         return result;
     }
 
+    const TempDir data;
     LocalHttpServer server;
 };
 
@@ -187,13 +183,13 @@ TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
 
 TEST_F(WindowTest, AMissingStockListIsReportedAndTheWindowStillWorks)
 {
-    QFile::remove(besideExecutable("StockID"));
+    QFile::remove(dataFile("StockID"));
     auto form = shownWindow();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shown[0].caption, "Project1");
-    EXPECT_EQ(shown[0].text, "Cannot open file \"" + besideExecutable("StockID") + "\". No such file or directory.");
+    EXPECT_EQ(shown[0].text, "Cannot open file \"" + dataFile("StockID") + "\". No such file or directory.");
     EXPECT_FALSE(form->dxMemData2.isOpen());
 
     server.serve(quotePath, fixture("quote_page_per_element.htm"));
@@ -276,7 +272,7 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
 {
     auto form = windowAfterImport();
     form->SpeedButton5->click();
-    const std::string saved = readFile(besideExecutable("Trade").toStdString());
+    const std::string saved = readFile(dataFile("Trade").toStdString());
     EXPECT_THAT(saved, testing::StartsWith("StockID\tStockName\tStrikeCound"));
     EXPECT_THAT(saved, testing::HasSubstr("\t45219360.00\t11020\t2903445873\t64.50\t"));
     EXPECT_EQ(form->dxMemData1.field(tables::TradeField::StrikeCound).displayFormat, "#,##0");
@@ -296,7 +292,7 @@ TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
     EXPECT_TRUE(form->dxMemData1.isOpen()) << "no trade file gives an empty table";
     EXPECT_TRUE(MessageBox::takeShown().empty());
 
-    writeFile(besideExecutable("Trade").toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
+    writeFile(dataFile("Trade").toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
     form->SpeedButton4->click();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
@@ -362,7 +358,7 @@ TEST_F(WindowTest, ClosingTheWindowWhileRunWaitsEndsRunAndLeavesNothingBehind)
         EXPECT_EQ(form->dxMemData1.recordCount(), 0) << moment;
         form.reset();  // the browser answers what was left open as it goes
         QCoreApplication::processEvents();
-        EXPECT_FALSE(QFile::exists(besideExecutable("Trade"))) << moment;
+        EXPECT_FALSE(QFile::exists(dataFile("Trade"))) << moment;
         EXPECT_TRUE(MessageBox::takeShown().empty()) << moment;
     }
 }
@@ -380,11 +376,11 @@ TEST_F(WindowTest, CommandsClickedWhileRunReadsThePageWaitTheirTurn)
     run(*form);
     EXPECT_EQ(requestsWhenClicked, 1);
     EXPECT_EQ(form->dxMemData1.recordCount(), 2);
-    EXPECT_FALSE(QFile::exists(besideExecutable("Trade")));
+    EXPECT_FALSE(QFile::exists(dataFile("Trade")));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->dxMemData1.recordCount() == 4; }));
     EXPECT_EQ(server.requestCount(quotePath), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(besideExecutable("Trade")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dataFile("Trade")); }));
 }
 
 TEST_F(WindowTest, RunShowsItIsLoadingWhileItWaits)
@@ -464,7 +460,7 @@ TEST_F(WindowTest, GroupRowsOfAVolumeKeepTheirSeparatorsAfterSaveAndOpen)
 TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
 {
     const TempDir dir;
-    const QString trade = besideExecutable("Trade");
+    const QString trade = dataFile("Trade");
     const QString lostExport = QString::fromStdString(dir.path("gone/quotes").string());
     const struct {
         const char* command;
@@ -497,12 +493,12 @@ TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
 
 TEST_F(WindowTest, SystemErrorTextsAreReadableInAChineseLocale)
 {
-    QFile::remove(besideExecutable("StockID"));
+    QFile::remove(dataFile("StockID"));
     const ThreadLocale chinese("zh_TW.UTF-8");
     auto form = shownWindow();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Cannot open file \"" + besideExecutable("StockID") + "\". 沒有此一檔案或目錄.");
+    EXPECT_EQ(shown[0].text, "Cannot open file \"" + dataFile("StockID") + "\". 沒有此一檔案或目錄.");
 }
 
 // RUN with today's exchanges, against answers written after theirs.
@@ -635,7 +631,7 @@ TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)
     closed.listen(QHostAddress::LocalHost);
     const QUrl nobody(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
-    WindowOptions options = localOptions(QuoteSource::Today);
+    ProgramOptions options = localOptions(QuoteSource::Today);
     options.sites = {nobody, nobody};
     TForm1 form(tables::RegionalSettings{}, options);
     form.show();
@@ -655,7 +651,7 @@ TEST_F(TodayTest, TheSourceIsRememberedAndTheCommandLineWinsForOneRun)
     }
     TForm1 remembering(tables::RegionalSettings{}, {});
     EXPECT_EQ(remembering.sourceChoice->currentText(), "舊版網頁");
-    WindowOptions today;
+    ProgramOptions today;
     today.source = QuoteSource::Today;
     TForm1 overridden(tables::RegionalSettings{}, today);
     EXPECT_EQ(overridden.sourceChoice->currentText(), "證交所");
@@ -693,7 +689,7 @@ TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
                                           "2330 2023/2/1", "1101 2023/2/1"));
     EXPECT_EQ(dialog.progress->value(), dialog.progress->maximum());
     EXPECT_EQ(dialog.recordsAdded->text(), "已加入 6 筆");
-    const std::string saved = readFile(besideExecutable("Trade").toStdString());
+    const std::string saved = readFile(dataFile("Trade").toStdString());
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + 6);
 
     dialog.offer(QDate(2023, 1, 27), QDate(2023, 2, 1));
@@ -744,10 +740,10 @@ protected:
         other->SpeedButton5->click();
     }
 
-    static std::vector<std::string> savedDates()
+    std::vector<std::string> savedDates() const
     {
         std::vector<std::string> dates;
-        std::istringstream lines(readFile(besideExecutable("Trade").toStdString()));
+        std::istringstream lines(readFile(dataFile("Trade").toStdString()));
         std::string line;
         for (std::getline(lines, line); std::getline(lines, line);)
             dates.push_back(line.substr(line.rfind('\t') + 1, line.size() - line.rfind('\t') - 2));
@@ -758,7 +754,7 @@ protected:
 TEST_F(SharedTradeTest, ARangeStartsFromTradeWhenTheTableNeverReadIt)
 {
     collectElsewhere(QDate(2023, 1, 30));
-    const std::string before = readFile(besideExecutable("Trade").toStdString());
+    const std::string before = readFile(dataFile("Trade").toStdString());
 
     auto form = shownWindow(QuoteSource::Today);
     EXPECT_EQ(form->dxMemData1.recordCount(), 0) << "the table starts empty";
@@ -770,7 +766,7 @@ TEST_F(SharedTradeTest, ARangeStartsFromTradeWhenTheTableNeverReadIt)
     dialog.startButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
     EXPECT_EQ(dialog.log->item(0)->text(), "2023/1/30 略過 (已有)");
-    const std::string after = readFile(besideExecutable("Trade").toStdString());
+    const std::string after = readFile(dataFile("Trade").toStdString());
     EXPECT_TRUE(after.starts_with(before)) << "every record Trade held stays as it was";
     EXPECT_THAT(savedDates(), ElementsAre("2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31"));
     EXPECT_EQ(server.requestCount(twseAnswerPath(QDate(2023, 1, 30))), 1);
@@ -787,7 +783,7 @@ TEST_F(SharedTradeTest, SaveAsksOnceWhenAnotherWriterSavedAndMergesByDefault)
         {QMessageBox::Cancel, {"2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31"}},
     };
     for (const auto& c : cases) {
-        QFile::remove(besideExecutable("Trade"));
+        QFile::remove(dataFile("Trade"));
         collectElsewhere(QDate(2023, 1, 30));
         auto form = shownWindow(QuoteSource::Today);
         form->SpeedButton4->click();
@@ -823,7 +819,7 @@ TEST_F(SharedTradeTest, TheWindowReadsTradeAgainWhenAnotherWriterSavedAndNothing
 TEST_F(SharedTradeTest, ClosingDuringAHeldAnswerKeepsTheFinishedDatesAndEndsCleanly)
 {
     for (const bool closedFirst : {true, false}) {
-        QFile::remove(besideExecutable("Trade"));
+        QFile::remove(dataFile("Trade"));
         auto form = shownWindow(QuoteSource::Today);
         form->rangeButton->click();
         form->rangeDialog->offer(QDate(2023, 1, 30), QDate(2023, 1, 31));

@@ -1,0 +1,77 @@
+#include "app/today_run.h"
+
+#include "bridge/text.h"
+#include "exchange/answer_page.h"
+#include "quotes/record_append.h"
+
+#include <QFile>
+
+TodayRun::TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
+                   Tables tables, quotes::ImportOptions& options, quotes::ImportProgress& progress, View view)
+    : m_network(network), m_limiter(limiter), m_sites(std::move(sites)), m_tables(tables), m_options(options),
+      m_progress(progress), m_view(std::move(view))
+{
+}
+
+TodayRun::~TodayRun() = default;
+
+void TodayRun::start(QDate date, const std::string& dateText)
+{
+    if (isRunning())
+        return;
+    m_dateText = dateText;
+    exchange::DayFetch::Request request{m_sites, date, bridge::screenText(dateText),
+                                        exchange::listedCodesOf(m_tables.stocks)};
+    m_fetch = std::make_unique<exchange::DayFetch>(
+        m_network, m_limiter, std::move(request), m_view.status,
+        // The fetch is done with once its answer is in; it goes on the next turn of the loop.
+        [this](exchange::DayQuotes quotes) {
+            QMetaObject::invokeMethod(this, [this, quotes = std::move(quotes)] { take(quotes); }, Qt::QueuedConnection);
+        });
+}
+
+void TodayRun::cancel()
+{
+    m_fetch.reset();
+}
+
+void TodayRun::take(const exchange::DayQuotes& quotes)
+{
+    if (!std::exchange(m_fetch, nullptr))
+        return;  // cancelled meanwhile
+    m_view.answered(quotes.answerText, answerPage(quotes));
+    switch (quotes.outcome) {
+    case exchange::DayQuotes::Outcome::Failed:
+    case exchange::DayQuotes::Outcome::Blocked:
+        m_view.status(QString());
+        m_view.failed(quotes.message);
+        break;
+    case exchange::DayQuotes::Outcome::NoQuotes:
+        m_view.status(quotes.message);
+        break;
+    case exchange::DayQuotes::Outcome::Quotes:
+        import(quotes);
+        break;
+    }
+    m_view.finished();
+}
+
+void TodayRun::import(const exchange::DayQuotes& quotes)
+{
+    try {
+        quotes::appendQuoteRecords(quotes.records, m_dateText, m_options.checkDuplicates(), m_tables.trades,
+                                   m_progress);
+    } catch (const std::exception& error) {
+        m_view.failed(bridge::screenText(error.what()));  // the core's messages are code page 950
+    }
+}
+
+std::optional<QUrl> TodayRun::answerPage(const exchange::DayQuotes& quotes)
+{
+    if (quotes.tables.empty())
+        return std::nullopt;
+    QFile page(m_answerPages.filePath("answers.html"));
+    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        page.write(exchange::answerPage(quotes.tables).toUtf8());
+    return QUrl::fromLocalFile(page.fileName());
+}

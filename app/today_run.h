@@ -1,0 +1,69 @@
+#pragma once
+
+#include "exchange/day_fetch.h"
+#include "exchange/request_limiter.h"
+#include "quotes/import_progress.h"
+#include "quotes/quote_scan.h"
+
+#include "tables/table.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QNetworkAccessManager;
+
+// RUN with today's exchanges: one date's answers asked, shown, and imported
+// whole or not at all. It is driven by the fetch's callbacks, as a range is,
+// so the window waits in no loop of its own. One date at a time.
+class TodayRun : public QObject {
+    Q_OBJECT
+
+public:
+    // Where the run shows itself.
+    struct View {
+        std::function<void(const QString&)> status;
+        // The answers as received, and as a page to read when they held quote tables.
+        std::function<void(const QString& answerText, const std::optional<QUrl>& page)> answered;
+        // What went wrong; nothing was added.
+        std::function<void(const QString& message)> failed;
+        std::function<void()> finished;
+    };
+    struct Tables {
+        const tables::Table& stocks;
+        tables::Table& trades;
+    };
+
+    TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
+             Tables tables, quotes::ImportOptions& options, quotes::ImportProgress& progress, View view);
+    ~TodayRun() override;
+
+    bool isRunning() const { return m_fetch != nullptr; }
+    // dateText: the date in the short date format (code page 950), as the records get it.
+    void start(QDate date, const std::string& dateText);
+    // Drops the request in flight; nothing is shown or added.
+    void cancel();
+
+private:
+    void take(const exchange::DayQuotes& quotes);
+    void import(const exchange::DayQuotes& quotes);
+    std::optional<QUrl> answerPage(const exchange::DayQuotes& quotes);
+
+    QNetworkAccessManager& m_network;
+    exchange::RequestLimiter& m_limiter;
+    exchange::ExchangeSites m_sites;
+    Tables m_tables;
+    quotes::ImportOptions& m_options;
+    quotes::ImportProgress& m_progress;
+    View m_view;
+    QTemporaryDir m_answerPages;  // the readable pages of the answers, too big to hand the browser whole
+    std::unique_ptr<exchange::DayFetch> m_fetch;
+    std::string m_dateText;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tables/table.h"
+#include "tables/trade_store.h"
+
+#include <filesystem>
+
+namespace tables {
+
+// The program's files in its data folder, for the window and the run
+// without one alike: the stock list "StockID", read at start, and the trade
+// file "Trade" with what the trade table knows of it.
+class DataFiles {
+public:
+    DataFiles(std::filesystem::path folder, Table& trades);
+
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path stockListFile() const { return m_folder / "StockID"; }
+    TradeStore& trades() { return m_trades; }
+
+    // Replaces stocks with the stock list and leaves it open.
+    void loadStockList(Table& stocks) const;
+
+private:
+    std::filesystem::path m_folder;
+    TradeStore m_trades;
+};
+
+}  // namespace tables
