@@ -59,16 +59,15 @@ std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds li
 int collectWithoutWindow(const ProgramOptions& options, const CollectDates& dates,
                          const tables::RegionalSettings& settings)
 {
+    tables::Table trades = tables::makeTradeTable(settings);
+    tables::Table stocks = tables::makeStockList(settings);
+    tables::DataFiles files(options.dataDir, trades);
     TerminationSignals termination;
-    QLockFile jobLock(QString::fromStdString((options.dataDir / ".collect.lock").string()));
+    QLockFile jobLock(QString::fromStdString(files.jobLockFile().string()));
     if (const auto refused = takeJobLock(jobLock, options.collectLockWait, termination)) {
         std::cerr << refused->toStdString() << std::endl;
         return 1;
     }
-
-    tables::Table trades = tables::makeTradeTable(settings);
-    tables::Table stocks = tables::makeStockList(settings);
-    tables::DataFiles files(options.dataDir, trades);
     try {
         files.loadStockList(stocks);
         files.trades().open();

@@ -3,26 +3,20 @@
 #include "app/error_report.h"
 #include "app/glyphs.h"
 #include "app/grid_export.h"
+#include "app/trade_save.h"
 
-#include "browser/page_fetch.h"
-#include "exchange/answer_page.h"
-#include "quotes/record_append.h"
-#include "exporters/writers.h"
-#include "dialogs/message_box.h"
+#include "bridge/dates.h"
 #include "bridge/text.h"
-#include "tables/cp950.h"
-#include "tables/errors.h"
+#include "browser/page_fetch.h"
+#include "dialogs/message_box.h"
 #include "tables/at_scope_end.h"
-#include "tables/table_file.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileSystemWatcher>
-#include <QNetworkAccessManager>
-#include <QSettings>
 #include <QHBoxLayout>
+#include <QNetworkAccessManager>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -422,26 +416,9 @@ bool TForm1::runInProgress() const
     return m_readingPage || m_todayRun->isRunning();
 }
 
-// When another program saved Trade since the table last read or wrote it,
-// asks whether to keep what it added; a plain save merges all the same,
-// should a job save just before it.
 void TForm1::SpeedButton5Click()
 {
-    using SaveMode = tables::TradeStore::SaveMode;
-    SaveMode mode = SaveMode::Merge;
-    if (m_tradeStore.changedBehind()) {
-        const auto answer = dialogs::MessageBox::show(
-            this, QMessageBox::Question, QCoreApplication::applicationName(),
-            "「Trade」在本視窗上次開啟或存檔後，已被其他程式變更。\n\n"
-            "合併後存檔：保留檔案中本表格沒有的資料，本表格的資料與刪除優先。\n"
-            "覆蓋：以本表格取代檔案，檔案中本表格沒有的資料將會遺失。",
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-            {{QMessageBox::Save, "合併後存檔"}, {QMessageBox::Discard, "覆蓋"}, {QMessageBox::Cancel, "取消"}});
-        if (answer == QMessageBox::Cancel)
-            return;
-        mode = answer == QMessageBox::Discard ? SaveMode::Overwrite : SaveMode::Merge;
-    }
-    m_tradeStore.save(mode);
+    saveTradeTable(this, m_tradeStore);
 }
 
 void TForm1::SpeedButton4Click()

@@ -102,22 +102,13 @@ void mergeRecordsAddedElsewhere(benchmark::State& state)
     }
 }
 
-void saveWithNobodyElse(benchmark::State& state)
+// A plain save, or one that first takes in what another writer saved: the
+// look, the read of the other writer's file and the merge.
+void saveTrade(benchmark::State& state, bool savedElsewhere)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Shared shared(false);
-        state.ResumeTiming();
-        shared.store.save(tables::TradeStore::SaveMode::Merge);
-    }
-}
-
-// The look, the read of the other writer's file, the merge and the save.
-void saveMergingAnotherWritersSave(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Shared shared(true);
+        Shared shared(savedElsewhere);
         state.ResumeTiming();
         shared.store.save(tables::TradeStore::SaveMode::Merge);
         state.counters["records"] = shared.trades.recordCount();
@@ -129,6 +120,6 @@ void saveMergingAnotherWritersSave(benchmark::State& state)
 BENCHMARK(lookForAnotherWritersSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(findAnotherWritersSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(mergeRecordsAddedElsewhere)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(saveWithNobodyElse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(saveMergingAnotherWritersSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(saveTrade, withNobodyElse, false)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(saveTrade, mergingAnotherWritersSave, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

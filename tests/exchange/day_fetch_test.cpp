@@ -202,11 +202,7 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
          "證交所（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 0},
         {"an answer that is not JSON", [&](LocalExchanges& at) { at.server.serve(twse, "{\"stat\":", json); },
          Outcome::Failed, "證交所（2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。", 0},
-        {"an answer for another date",
-         [&](LocalExchanges& at) {
-             at.server.serve(twse, fixture("twse_20230130.json").replace("\"date\":\"20230130\"}", "\"date\":\"20230131\"}"),
-                             json);
-         },
+        {"an answer for another date", [&](LocalExchanges& at) { at.server.serve(twse, twseAnswerFor(QDate(2023, 1, 31)), json); },
          Outcome::Failed, "證交所（2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 0},
         {"a site that refuses connections", [](LocalExchanges& at) { at.sites.twse = refusingSite(); }, Outcome::Failed,
          "無法從證交所（2023/1/30）取得行情：Connection refused。", 0},
@@ -215,10 +211,7 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
         {"TPEx's block page", [&](LocalExchanges& at) { at.server.serve(tpex, blockPage, "text/html"); },
          Outcome::Blocked, "櫃買中心（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 1},
         {"a TPEx answer for another date",
-         [&](LocalExchanges& at) {
-             at.server.serve(tpex, fixture("tpex_20230130.json").replace("\"date\":\"20230130\"", "\"date\":\"20230131\""),
-                             json);
-         },
+         [&](LocalExchanges& at) { at.server.serve(tpex, fixture("tpex_20230130.json").replace("20230130", "20230131"), json); },
          Outcome::Failed, "櫃買中心（2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 1},
         {"a TPEx cell that is no number", [&](LocalExchanges& at) { at.server.serve(tpex, badCell, json); },
          Outcome::Failed, "櫃買中心（2023/1/30）的回應不是預期的行情資料：證券 6488 的「收盤」不是數字：「46８」。", 1},
