@@ -216,9 +216,8 @@ void TForm1::connectCommands()
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::refreshChart);
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
     // Another program (a job from cron, a second window) may save Trade meanwhile.
-    auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_options.dataDir.string())}, this);
+    auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_dataFiles.folder().string())}, this);
     connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followTradeFile);
-
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
