@@ -26,7 +26,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -39,7 +38,8 @@
 // and waits for it.
 extern bool DocumentLoaded;
 
-// The main window: every control, both tables and every command.
+// The main window: every control, both tables, and the wiring that hands
+// each command to its class and keeps commands from running into each other.
 class TForm1 : public QWidget, private quotes::ImportOptions, private quotes::ImportProgress {
     Q_OBJECT
 
