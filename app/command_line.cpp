@@ -75,6 +75,14 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
                     "every date came in, was passed or had no trading, 1 when the range stopped (also for "
                     "TERM, INT or HUP), 2 for a command line it cannot follow."},
     });
+    parser.addOptions({
+        {"series", "Writes the days of the security CODE in Trade to standard output as CSV "
+                   "(date,open,high,low,close,volume), in date order, and ends. Exits 1 for a code Trade "
+                   "does not hold.", "CODE"},
+        {"adjusted", "With --series: prices adjusted for the corporate actions in Events (dividends, splits, "
+                     "capital reductions, par value changes), earlier prices scaled by reference price / close "
+                     "before."},
+    });
     parser.addPositionalArgument("FROM [TO]", "With --collect: the dates, as yyyy-mm-dd or in the short date format.");
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
@@ -98,5 +106,13 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         options.requestInterval = seconds(parser, "request-interval");
     if (parser.isSet("lock-wait"))
         options.collectLockWait = seconds(parser, "lock-wait");
-    return {options, collectDates(parser, settings)};
+    std::optional<SeriesRequest> series;
+    if (parser.isSet("series"))
+        series = SeriesRequest{parser.value("series"), parser.isSet("adjusted")};
+    else if (parser.isSet("adjusted"))
+        throw CommandLineError("--adjusted goes with --series");
+    const auto collect = collectDates(parser, settings);
+    if (collect && series)
+        throw CommandLineError("--collect and --series: one at a time");
+    return {options, collect, series};
 }

@@ -16,9 +16,16 @@ struct CollectDates {
     QDate to;
 };
 
+// --series CODE [--adjusted]: one security's days as CSV.
+struct SeriesRequest {
+    QString code;
+    bool adjusted = false;
+};
+
 struct CommandLine {
     ProgramOptions options;
     std::optional<CollectDates> collect;
+    std::optional<SeriesRequest> series;
 };
 
 // A command line the program cannot follow; what() is for the terminal.

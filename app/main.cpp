@@ -2,6 +2,7 @@
 #include "app/collect_command.h"
 #include "app/command_line.h"
 #include "app/locale_settings.h"
+#include "app/series_command.h"
 #include "app/termination_signals.h"
 #include "app/unit1.h"
 
@@ -34,6 +35,10 @@ int main(int argc, char* argv[])
     if (commandLine->collect) {
         const QCoreApplication application(argc, argv);
         return collectWithoutWindow(commandLine->options, *commandLine->collect, regionalSettings(QLocale::system()));
+    }
+    if (commandLine->series) {
+        const QCoreApplication application(argc, argv);
+        return writeSeries(commandLine->options, *commandLine->series, regionalSettings(QLocale::system()));
     }
     // Qt WebEngine refuses to start its sandbox as the superuser: run as root, it goes without.
     if (::geteuid() == 0)

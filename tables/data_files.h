@@ -9,14 +9,15 @@ namespace tables {
 
 // The program's files in its data folder, for the window and the run
 // without one alike: the stock list "StockID", read at start, the trade
-// file "Trade" with what the trade table knows of it, and the lock that
-// keeps two runs without a window apart.
+// file "Trade" with what the trade table knows of it, the corporate actions
+// "Events", and the lock that keeps two runs without a window apart.
 class DataFiles {
 public:
     DataFiles(std::filesystem::path folder, Table& trades);
 
     const std::filesystem::path& folder() const { return m_folder; }
     std::filesystem::path stockListFile() const { return m_folder / "StockID"; }
+    std::filesystem::path eventFile() const { return m_folder / "Events"; }
     std::filesystem::path jobLockFile() const { return m_folder / ".collect.lock"; }
     TradeStore& trades() { return m_trades; }
 

@@ -75,4 +75,20 @@ Table makeStockList(const RegionalSettings& settings)
                  settings);
 }
 
+Table makeEventTable(const RegionalSettings& settings)
+{
+    return Table("Events",
+                 {
+                     text("StockID", "證券代號"),
+                     text("StockName", "證券名稱"),
+                     text("Market", "市場別", 4),
+                     text("Kind", "事件", 8),
+                     text("EventDate", "日期", 10),
+                     number("CloseBefore", FieldKind::Float, "事件前收盤價", ""),
+                     number("Reference", FieldKind::Float, "參考價", ""),
+                     text("Source", "資料來源", 12),
+                 },
+                 settings);
+}
+
 }  // namespace tables

@@ -61,6 +61,22 @@ enum : int {
 };
 }  // namespace StockField
 
+// Field positions of the event table: the corporate actions that move a
+// price without trading, kept in the file "Events" beside "Trade".
+namespace EventField {
+enum : int {
+    RecId = Table::recIdField,
+    StockId,
+    StockName,
+    Market,       // 上市 or 上櫃
+    Kind,         // 除權息, 減資, 面額變更, 分割 or 反分割
+    EventDate,    // the first trading day after the event, year first (2024/7/18)
+    CloseBefore,  // the close before the event
+    Reference,    // the reference price after it
+    Source,       // the exchange's answer it came from (TWT49U, exDailyQ, ...)
+};
+}  // namespace EventField
+
 // The display format of the three volume fields (StrikeCound, StrikeCound2,
 // StrikePrice): "#,##0" on screen, "" while the trade file is saved or read,
 // since numbers with thousands separators would not read back.
@@ -70,5 +86,7 @@ void setVolumeFormats(Table& trades, const std::string& format);
 Table makeTradeTable(const RegionalSettings& settings);
 // The stock list dxMemData2: the codes the import accepts.
 Table makeStockList(const RegionalSettings& settings);
+// The event table, prices in their plain forms.
+Table makeEventTable(const RegionalSettings& settings);
 
 }  // namespace tables

@@ -1,0 +1,84 @@
+#include "app/series_command.h"
+
+#include "bridge/text.h"
+#include "chart/adjusted_series.h"
+#include "tables/cp950.h"
+#include "tables/data_files.h"
+#include "tables/table_file.h"
+#include "tables/trade_tables.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// The shortest decimal that reads back as the value; adjusted prices first
+// rounded to 4 places, since their factors leave long tails.
+std::string decimal(const std::optional<double>& value, bool rounded)
+{
+    if (!value)
+        return {};
+    const double shown = rounded ? std::round(*value * 10'000) / 10'000 : *value;
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
+}
+
+std::string isoDate(std::chrono::sys_days day)
+{
+    const std::chrono::year_month_day date(day);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return buffer;
+}
+
+void writeCsv(const chart::DaySeries& series, bool adjusted)
+{
+    std::cout << "date,open,high,low,close,volume\n";
+    for (const chart::Day& day : series.days) {
+        std::cout << isoDate(day.date) << ',' << decimal(day.open, adjusted) << ',' << decimal(day.high, adjusted) << ','
+                  << decimal(day.low, adjusted) << ',' << decimal(day.close, adjusted) << ','
+                  << decimal(day.volume, false) << '\n';
+    }
+    std::cout.flush();
+}
+
+// Prices adjusted for the code's events, saying on standard error what was left as it was.
+void adjust(chart::DaySeries& series, const tables::DataFiles& files, const QString& code,
+            const tables::RegionalSettings& settings)
+{
+    tables::Table events = tables::makeEventTable(settings);
+    if (std::filesystem::exists(files.eventFile()))
+        tables::readTableFile(events, files.eventFile());
+    const auto found = chart::priceEventsOf(events, series.code);
+    if (found.empty())
+        std::cerr << "「Events」中沒有 " << code.toStdString() << " 的事件，價格未調整" << std::endl;
+    if (const int skipped = chart::adjustForEvents(series, found))
+        std::cerr << "略過 " << skipped << " 個缺少收盤價或參考價的事件" << std::endl;
+}
+
+}  // namespace
+
+int writeSeries(const ProgramOptions& options, const SeriesRequest& request, const tables::RegionalSettings& settings)
+{
+    try {
+        tables::Table trades = tables::makeTradeTable(settings);
+        tables::DataFiles files(options.dataDir, trades);
+        files.trades().open();
+        chart::DaySeries series = chart::daySeries(trades, bridge::coreText(request.code));
+        if (series.days.empty()) {
+            std::cerr << "「Trade」中沒有證券 " << request.code.toStdString() << " 的資料" << std::endl;
+            return 1;
+        }
+        if (request.adjusted)
+            adjust(series, files, request.code, settings);
+        writeCsv(series, request.adjusted);
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << tables::fromCp950(error.what()) << std::endl;
+        return 1;
+    }
+}

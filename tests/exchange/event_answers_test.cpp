@@ -1,0 +1,125 @@
+// The exchanges' answers about corporate actions, written after the shapes
+// they are known to have, read into events.
+#include "exchange/event_answers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace exchange;
+using namespace std::chrono;
+
+namespace {
+
+std::string twseAnswer(const std::string& fields, const std::string& rows)
+{
+    return R"({"stat":"OK","title":"t","fields":[)" + fields + R"(],"data":[)" + rows + "]}";
+}
+
+std::string tpexAnswer(const std::string& fields, const std::string& rows)
+{
+    return R"({"date":"20240322~20240323","stat":"ok","tables":[{"title":"t","date":"","fields":[)" + fields +
+           R"(],"data":[)" + rows + R"(],"totalCount":1,"notes":[]}]})";
+}
+
+const std::string tpexResumedFields =
+    R"("恢復買賣日期","證券代號","名稱","最後交易日之收盤價格","恢復買賣參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")";
+
+std::string describe(const CorporateEvent& event)
+{
+    const year_month_day date(event.date);
+    const auto price = [](const std::optional<double>& value) { return value ? std::to_string(*value) : "none"; };
+    return event.code + " " + event.name + " " + std::string(kindName(event.kind)) + " " +
+           std::to_string(static_cast<int>(date.year())) + "-" + std::to_string(static_cast<unsigned>(date.month())) +
+           "-" + std::to_string(static_cast<unsigned>(date.day())) + " " + price(event.closeBefore) + " " +
+           price(event.reference);
+}
+
+TEST(EventAnswers, EveryEndpointsAnswerGivesItsEvents)
+{
+    const struct {
+        EventSource source;
+        std::string json;
+        const char* event;
+    } cases[] = {
+        {EventSource::TwseExRights,
+         twseAnswer(R"("資料日期","股票代號","股票名稱","除權息前收盤價","除權息參考價","權值+息值","權/息","漲停價格","跌停價格","開盤競價基準","減除股利參考價","詳細資料","最近一次申報資料 季別/日期","最近一次申報每股 (單位)淨值","最近一次申報每股 (單位)盈餘")",
+                    R"(["113年07月18日","2330","台積電","1,030.00","1,026.00","4.000000","息","1,125.00","924.00","1,026.00","1,026.00","2330,20240718","113年第1季","130.00","8.70"])"),
+         "2330 台積電 除權息 2024-7-18 1030.000000 1026.000000"},
+        {EventSource::TwseReduction,
+         twseAnswer(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","除權參考價","減資原因","詳細資料")",
+                    R"(["113/05/13","1234","某公司","12.30","24.60","27.05","22.15","24.60","--","彌補虧損","1234,20240502"])"),
+         "1234 某公司 減資 2024-5-13 12.300000 24.600000"},
+        {EventSource::TwseParValue,
+         twseAnswer(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","詳細資料")",
+                    R"(["110/10/18","5678","某科技","600.00","300.00","330.00","270.00","300.00","5678,20211007,20211018"])"),
+         "5678 某科技 面額變更 2021-10-18 600.000000 300.000000"},
+        {EventSource::TwseSplit,
+         twseAnswer(R"j("恢復買賣日期","ETF代號","名稱","分割(反分割)","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準")j",
+                    R"(["114/06/18","0099","某ETF","分割","190.00","47.50","52.25","42.75","47.50"])"),
+         "0099 某ETF 分割 2025-6-18 190.000000 47.500000"},
+        {EventSource::TwseSplit,
+         twseAnswer(R"j("恢復買賣日期","ETF代號","名稱","分割(反分割)","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準")j",
+                    R"(["114/06/18","0098","某ETF","反分割","10.00","40.00","44.00","36.00","40.00"])"),
+         "0098 某ETF 反分割 2025-6-18 10.000000 40.000000"},
+        {EventSource::TpexExRights,
+         tpexAnswer(R"("除權息日期","代號","名稱","除權息前收盤價","除權息參考價","權值","息值","權值+息值","權/息","漲停價","跌停價","開始交易基準價","減除股利參考價","現金股利","每仟股無償配股","現金增資股數","現金增資認購價","公開承銷股數","員工認購股數","原股東認購股數","按持股比例仟股認購")",
+                    R"(["113/03/22","9876","某櫃公司    ","65.70","62.84","0.000000","2.860000","2.860000","除息","69.10","56.60","62.80","62.84","2.86000000","0.00000000","0","0.00","0","0","0","0.00000000"])"),
+         "9876 某櫃公司 除權息 2024-3-22 65.700000 62.840000"},
+        {EventSource::TpexReduction,
+         tpexAnswer(R"("恢復買賣日期","股票代號","名稱","最後交易日之收盤價格","減資恢復買賣開始日參考價格","漲停價格","跌停價格","開始交易基準價","除權參考價","減資原因","詳細資料")",
+                    R"(["1130205","6543","某櫃減資","20.00","25.00","27.50","22.50","25.00","--","退還股款","<table><tr><td>x</td></tr></table>"])"),
+         "6543 某櫃減資 減資 2024-2-5 20.000000 25.000000"},
+        {EventSource::TpexParValue, tpexAnswer(tpexResumedFields, R"(["113/08/01","6789","某櫃面額","80.00","8.00","8.80","7.20","8.00",""])"),
+         "6789 某櫃面額 面額變更 2024-8-1 80.000000 8.000000"},
+        {EventSource::TpexSplit, tpexAnswer(tpexResumedFields, R"(["113/09/02","00900","某櫃ETF","40.00","20.00","22.00","18.00","20.00",""])"),
+         "00900 某櫃ETF 分割 2024-9-2 40.000000 20.000000"},
+        {EventSource::TpexReverseSplit,
+         tpexAnswer(tpexResumedFields, R"(["113/09/03","00901","某櫃反分割","5.00","--","5.50","4.50","5.00",""])"),
+         "00901 某櫃反分割 反分割 2024-9-3 5.000000 none"},
+    };
+    for (const auto& c : cases) {
+        const auto events = readEventAnswer(c.source, c.json);
+        ASSERT_EQ(events.size(), 1u) << sourceName(c.source);
+        EXPECT_EQ(describe(events.front()), c.event) << sourceName(c.source);
+    }
+}
+
+TEST(EventAnswers, NoDataIsNoEventsAndAnAnswerOfAnotherShapeIsAnError)
+{
+    EXPECT_TRUE(readEventAnswer(EventSource::TwseExRights, R"({"stat": "很抱歉，沒有符合條件的資料!"})").empty());
+    EXPECT_TRUE(readEventAnswer(EventSource::TpexSplit, tpexAnswer(tpexResumedFields, "")).empty());
+    const struct {
+        const char* what;
+        EventSource source;
+        std::string json;
+        const char* error;
+    } errors[] = {
+        {"not JSON", EventSource::TwseExRights, "<html>", "回應不是 JSON 格式的事件資料"},
+        {"a column missing", EventSource::TpexParValue, tpexAnswer(R"("代號")", R"(["1"])"), "事件表缺少「恢復買賣日期」欄"},
+        {"a price that is no number", EventSource::TpexSplit,
+         tpexAnswer(tpexResumedFields, R"(["113/09/02","00900","x","四十","20.00","","","",""])"),
+         "證券 00900 的「最後交易日之收盤價格」不是數字：「四十」"},
+        {"a date that is no date", EventSource::TpexSplit,
+         tpexAnswer(tpexResumedFields, R"(["113/02/30","00900","x","40","20.00","","","",""])"),
+         "證券 00900 的日期不是日期：「113/02/30」"},
+    };
+    for (const auto& e : errors) {
+        try {
+            readEventAnswer(e.source, e.json);
+            ADD_FAILURE() << e.what << ": no error";
+        } catch (const AnswerError& error) {
+            EXPECT_STREQ(error.what(), e.error) << e.what;
+        }
+    }
+}
+
+TEST(EventAnswers, RocDatesInEachForm)
+{
+    const sys_days day = 2024y / 7 / 18;
+    for (const char* text : {"113年07月18日", "113/07/18", "1130718", " 113/7/18 "})
+        EXPECT_EQ(readRocDate(text), day) << text;
+    for (const char* text : {"", "113", "113/13/01", "abc", "11307181"})
+        EXPECT_EQ(readRocDate(text), std::nullopt) << text;
+}
+
+}  // namespace
