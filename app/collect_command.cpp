@@ -2,6 +2,7 @@
 
 #include "app/termination_signals.h"
 
+#include "collect/event_run.h"
 #include "collect/range_run.h"
 #include "tables/cp950.h"
 #include "tables/data_files.h"
@@ -54,6 +55,28 @@ std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds li
     return refused;
 }
 
+// Runs a range or an event run to its end on a loop of its own, printing its
+// log; a signal cancels it. Returns why it stopped, or nothing when it completed.
+template <typename Run>
+std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
+{
+    QEventLoop loop;
+    std::optional<QString> stopped;
+    QObject::connect(&run, &Run::logged, &loop, [](const QString& line) { std::cout << line.toStdString() << std::endl; });
+    QObject::connect(&run, &Run::finished, &loop, [&](bool completed, const QString& message) {
+        if (!completed)
+            stopped = message;
+        loop.quit();
+    });
+    QObject::connect(&termination, &TerminationSignals::received, &loop, [&run](const QString& name) {
+        run.cancel(QStringLiteral("收到 %1，已停止").arg(name).toStdString());
+    });
+    // Started from the loop, so that a run that ends at once still ends it.
+    QMetaObject::invokeMethod(&loop, [&run] { run.start(); }, Qt::QueuedConnection);
+    loop.exec();
+    return stopped;
+}
+
 }  // namespace
 
 int collectWithoutWindow(const ProgramOptions& options, const CollectDates& dates,
@@ -79,20 +102,20 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     QNetworkAccessManager network;
     const exchange::SteadyClock clock;
     exchange::RequestLimiter limiter(options.requestInterval, clock);
-    UnwatchedProgress progress;
-    collect::RangeRun run(network, limiter, options.sites, {files.trades(), stocks}, settings,
-                          {dates.from, dates.to, true, true}, progress);
-    QObject::connect(&run, &collect::RangeRun::logged,
-                     [](const QString& line) { std::cout << line.toStdString() << std::endl; });
-    QObject::connect(&run, &collect::RangeRun::finished, [](bool completed, const QString& message) {
-        if (!completed)
-            std::cerr << message.toStdString() << std::endl;
-        QCoreApplication::exit(completed ? 0 : 1);
-    });
-    QObject::connect(&termination, &TerminationSignals::received, &run, [&run](const QString& name) {
-        run.cancel(QStringLiteral("收到 %1，已停止").arg(name).toStdString());
-    });
-    // Started from the loop, so that a range that ends at once still ends it.
-    QMetaObject::invokeMethod(&run, &collect::RangeRun::start, Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    std::optional<QString> stopped;
+    if (!dates.eventsOnly) {
+        UnwatchedProgress progress;
+        collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks}, settings,
+                                 {dates.from, dates.to, true, true}, progress);
+        stopped = runToEnd(quotes, termination);
+    }
+    if (!stopped) {
+        const auto spans = dates.eventsOnly ? collect::yearSpans(dates.from, dates.to)
+                                            : collect::eventSpansFor(dates.from, dates.to, trades);
+        collect::EventRun events(network, limiter, options.sites, files.eventFile(), settings, spans);
+        stopped = runToEnd(events, termination);
+    }
+    if (stopped)
+        std::cerr << stopped->toStdString() << std::endl;
+    return stopped ? 1 : 0;
 }

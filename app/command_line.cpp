@@ -19,13 +19,15 @@ QUrl siteUrl(const QCommandLineParser& parser, const QString& name)
     return url;
 }
 
-QDate collectDate(const QString& text, const tables::RegionalSettings& settings)
+QDate collectDate(const QString& option, const QString& text, const tables::RegionalSettings& settings)
 {
     if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
         return iso;
     if (const auto date = tables::parseDate(bridge::coreText(text), settings, tables::currentYear()))
         return bridge::toQDate(std::chrono::sys_days(*date));
-    throw CommandLineError("--collect: '" + text.toStdString() + "' is no date (yyyy-mm-dd or the short date format)");
+    throw CommandLineError(QStringLiteral("--%1: '%2' is no date (yyyy-mm-dd or the short date format)")
+                               .arg(option, text)
+                               .toStdString());
 }
 
 std::chrono::milliseconds seconds(const QCommandLineParser& parser, const QString& name)
@@ -40,16 +42,20 @@ std::chrono::milliseconds seconds(const QCommandLineParser& parser, const QStrin
 std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const tables::RegionalSettings& settings)
 {
     const QStringList dates = parser.positionalArguments();
-    if (!parser.isSet("collect")) {
+    if (parser.isSet("collect") && parser.isSet("collect-events"))
+        throw CommandLineError("--collect and --collect-events: one at a time");
+    if (!parser.isSet("collect") && !parser.isSet("collect-events")) {
         if (!dates.isEmpty())
             throw CommandLineError("unexpected '" + dates.front().toStdString() + "': dates go with --collect");
         return std::nullopt;
     }
+    const QString option = parser.isSet("collect") ? QStringLiteral("collect") : QStringLiteral("collect-events");
     if (dates.isEmpty() || dates.size() > 2)
-        throw CommandLineError("--collect takes FROM and, if not the same, TO");
-    CollectDates range{collectDate(dates.front(), settings), collectDate(dates.back(), settings)};
+        throw CommandLineError(QStringLiteral("--%1 takes FROM and, if not the same, TO").arg(option).toStdString());
+    CollectDates range{collectDate(option, dates.front(), settings), collectDate(option, dates.back(), settings),
+                       option == u"collect-events"};
     if (range.to < range.from)
-        throw CommandLineError("--collect: TO comes before FROM");
+        throw CommandLineError(QStringLiteral("--%1: TO comes before FROM").arg(option).toStdString());
     return range;
 }
 
@@ -76,6 +82,10 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
                     "TERM, INT or HUP), 2 for a command line it cannot follow."},
     });
     parser.addOptions({
+        {"collect-events", "Collects the corporate actions (dividends, splits, capital reductions, par value "
+                           "changes) of both exchanges for the dates FROM to TO into Events, each exchange's "
+                           "answer once per calendar year, without a window; exit status as for --collect. "
+                           "--collect also collects the events its dates need."},
         {"series", "Writes the days of the security CODE in Trade to standard output as CSV "
                    "(date,open,high,low,close,volume), in date order, and ends. Exits 1 for a code Trade "
                    "does not hold.", "CODE"},
@@ -83,7 +93,8 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
                      "capital reductions, par value changes), earlier prices scaled by reference price / close "
                      "before."},
     });
-    parser.addPositionalArgument("FROM [TO]", "With --collect: the dates, as yyyy-mm-dd or in the short date format.");
+    parser.addPositionalArgument("FROM [TO]",
+                                 "With --collect or --collect-events: the dates, as yyyy-mm-dd or in the short date format.");
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
     if (parser.isSet("help"))

@@ -10,10 +10,12 @@
 #include <optional>
 #include <stdexcept>
 
-// The dates of --collect FROM [TO]: a range run without a window.
+// The dates of --collect FROM [TO] or --collect-events FROM [TO]: a range
+// run without a window, of quotes (and the events they need) or of events only.
 struct CollectDates {
     QDate from;
     QDate to;
+    bool eventsOnly = false;
 };
 
 // --series CODE [--adjusted]: one security's days as CSV.

@@ -23,6 +23,13 @@ QNetworkRequest answerRequest(const QUrl& url)
     return request;
 }
 
+QNetworkRequest formRequest(const QUrl& url)
+{
+    QNetworkRequest request = answerRequest(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
+
 // Qt's own "Operation canceled" does not tell the user the exchange was silent.
 QString timeoutText(std::chrono::milliseconds timeout)
 {
@@ -51,10 +58,19 @@ bool startsWithMarkup(const QByteArray& body)
 AnswerFetch::AnswerFetch(QNetworkAccessManager& network, const QUrl& url,
                          std::function<void(const FetchResult&)> done, std::chrono::milliseconds timeout,
                          QObject* parent)
-    : QObject(parent),
-      m_reply(network.get(answerRequest(url))),
-      m_timer(new QTimer(this)),
-      m_done(std::move(done))
+    : AnswerFetch(network.get(answerRequest(url)), std::move(done), timeout, parent)
+{
+}
+
+AnswerFetch::AnswerFetch(QNetworkAccessManager& network, const QUrl& url, const QByteArray& form,
+                         std::function<void(const FetchResult&)> done)
+    : AnswerFetch(network.post(formRequest(url), form), std::move(done), defaultTimeout, nullptr)
+{
+}
+
+AnswerFetch::AnswerFetch(QNetworkReply* reply, std::function<void(const FetchResult&)> done,
+                         std::chrono::milliseconds timeout, QObject* parent)
+    : QObject(parent), m_reply(reply), m_timer(new QTimer(this)), m_done(std::move(done))
 {
     // Queued so that done never runs inside abort() or inside the caller's get().
     connect(m_reply, &QNetworkReply::finished, this, &AnswerFetch::finish, Qt::QueuedConnection);
@@ -114,6 +130,21 @@ FetchResult AnswerFetch::result() const
     else
         result.outcome = FetchResult::Outcome::Answer;
     return result;
+}
+
+QString failureText(const FetchResult& result, const QString& where, const QString& what)
+{
+    switch (result.outcome) {
+    case FetchResult::Outcome::ConnectionFailed:
+        return QStringLiteral("無法從%1取得%2：%3。").arg(where, what, result.error);
+    case FetchResult::Outcome::HttpStatus:
+        return QStringLiteral("%1回應 HTTP %2，沒有取得%3。").arg(where).arg(result.status).arg(what);
+    case FetchResult::Outcome::Blocked:
+        return QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where);
+    case FetchResult::Outcome::Answer:
+        break;
+    }
+    return {};
 }
 
 bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body)

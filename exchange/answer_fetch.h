@@ -41,9 +41,14 @@ public:
 
     AnswerFetch(QNetworkAccessManager& network, const QUrl& url, std::function<void(const FetchResult&)> done,
                 std::chrono::milliseconds timeout = defaultTimeout, QObject* parent = nullptr);
+    // A POST of form (application/x-www-form-urlencoded) instead of a GET.
+    AnswerFetch(QNetworkAccessManager& network, const QUrl& url, const QByteArray& form,
+                std::function<void(const FetchResult&)> done);
     ~AnswerFetch() override;
 
 private:
+    AnswerFetch(QNetworkReply* reply, std::function<void(const FetchResult&)> done, std::chrono::milliseconds timeout,
+                QObject* parent);
     void giveUp();
     void finish();
     FetchResult result() const;
@@ -53,6 +58,10 @@ private:
     std::function<void(const FetchResult&)> m_done;
     bool m_timedOut = false;
 };
+
+// What went wrong with a result other than an answer, for the user: where
+// names the exchange and the date asked, what what was asked for (行情, ...).
+QString failureText(const FetchResult& result, const QString& where, const QString& what);
 
 // The block page: HTML (by content type or body) where JSON was asked for,
 // or a body saying "FOR SECURITY REASONS", or a 307 without a Location.

@@ -1,6 +1,6 @@
 #include "exchange/day_fetch.h"
 
-#include "exchange/answer_fetch.h"
+#include "exchange/spaced_fetch.h"
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 
@@ -16,11 +16,6 @@ QUrl withPathAndQuery(QUrl url, const QString& path, const QString& query)
     url.setPath(path);
     url.setQuery(query);
     return url;
-}
-
-QString hostOf(const QUrl& url)
-{
-    return url.host() + ':' + QString::number(url.port(url.scheme() == u"https" ? 443 : 80));
 }
 
 }  // namespace
@@ -55,54 +50,26 @@ DayFetch::DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Requ
     : m_network(network), m_limiter(limiter), m_request(std::move(request)), m_status(std::move(status)),
       m_done(std::move(done))
 {
-    m_countdown.setInterval(1000);
     ask(Market::Twse);
 }
 
 DayFetch::~DayFetch() = default;
 
-// Waits the limiter's time, counting it down, then sends.
 void DayFetch::ask(Market market)
 {
     const QUrl site = market == Market::Twse ? m_request.sites.twse : m_request.sites.tpex;
-    const auto wait = m_limiter.waitFor(hostOf(site).toStdString());
-    if (wait.count() <= 0) {
-        send(market);
-        return;
-    }
-    const int seconds = static_cast<int>((wait.count() + 999) / 1000);
-    m_status(QStringLiteral("等待 %1 秒後向%2要求資料...").arg(seconds).arg(exchangeName(market)));
-    m_countdown.disconnect();
-    connect(&m_countdown, &QTimer::timeout, this, [this, market] {
-        m_countdown.stop();
-        ask(market);
-    });
-    m_countdown.start(std::min<int>(static_cast<int>(wait.count()), 1000));
-}
-
-void DayFetch::send(Market market)
-{
-    const QUrl site = market == Market::Twse ? m_request.sites.twse : m_request.sites.tpex;
-    m_limiter.requested(hostOf(site).toStdString());
-    m_status(QStringLiteral("正在向%1要求 %2 的行情...").arg(exchangeName(market), m_request.dateText));
     const QUrl url = market == Market::Twse ? twseAnswerUrl(site, m_request.date) : tpexAnswerUrl(site, m_request.date);
-    m_fetch = std::make_unique<AnswerFetch>(m_network, url, [this, market](const FetchResult& result) {
-        switch (result.outcome) {
-        case FetchResult::Outcome::Answer:
-            take(market, result.body);
-            return;
-        case FetchResult::Outcome::ConnectionFailed:
-            fail(QStringLiteral("無法從%1取得行情：%2。").arg(where(market), result.error));
-            return;
-        case FetchResult::Outcome::HttpStatus:
-            fail(QStringLiteral("%1回應 HTTP %2，沒有取得行情。").arg(where(market)).arg(result.status));
-            return;
-        case FetchResult::Outcome::Blocked:
-            fail(QStringLiteral("%1因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。").arg(where(market)),
-                 DayQuotes::Outcome::Blocked);
-            return;
-        }
-    });
+    SpacedFetch::Request request{url, std::nullopt, exchangeName(market),
+                                 QStringLiteral("正在向%1要求 %2 的行情...").arg(exchangeName(market), m_request.dateText)};
+    m_fetch = std::make_unique<SpacedFetch>(m_network, m_limiter, std::move(request), m_status,
+                                            [this, market](const FetchResult& result) {
+                                                if (result.outcome == FetchResult::Outcome::Answer)
+                                                    return take(market, result.body);
+                                                fail(failureText(result, where(market), QStringLiteral("行情")),
+                                                     result.outcome == FetchResult::Outcome::Blocked
+                                                         ? DayQuotes::Outcome::Blocked
+                                                         : DayQuotes::Outcome::Failed);
+                                            });
 }
 
 void DayFetch::take(Market market, const QByteArray& body)

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -21,7 +20,7 @@ class QNetworkAccessManager;
 
 namespace exchange {
 
-class AnswerFetch;
+class SpacedFetch;
 
 // Where today's exchanges are asked: scheme, host and port of each.
 struct ExchangeSites {
@@ -72,7 +71,6 @@ public:
 
 private:
     void ask(Market market);
-    void send(Market market);
     void take(Market market, const QByteArray& body);
     void keepListedRows(Market market, QuoteTable table);
     void fail(const QString& message, DayQuotes::Outcome outcome = DayQuotes::Outcome::Failed);
@@ -84,8 +82,7 @@ private:
     Request m_request;
     std::function<void(const QString&)> m_status;
     std::function<void(DayQuotes)> m_done;
-    std::unique_ptr<AnswerFetch> m_fetch;
-    QTimer m_countdown;
+    std::unique_ptr<SpacedFetch> m_fetch;
     DayQuotes m_quotes;
     std::set<std::string> m_found;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "exchange/day_fetch.h"
+#include "exchange/event_answers.h"
+#include "exchange/request_limiter.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace exchange {
+
+class SpacedFetch;
+
+// The events one source published for a span of dates.
+struct SourceEvents {
+    EventSource source;
+    std::vector<CorporateEvent> events;
+};
+
+// What asking for a span's events came to: every source's events, or what
+// went wrong (and nothing).
+struct SpanEvents {
+    enum class Outcome { Events, Failed, Blocked };
+    Outcome outcome = Outcome::Failed;
+    QString message;
+    std::vector<SourceEvents> sources;
+};
+
+// The corporate actions of both exchanges for the dates from..to: each of
+// their nine answers asked in turn, through the limiter, and read whole.
+// done is called once, on the event loop, and must not destroy the fetch.
+class EventFetch : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        ExchangeSites sites;
+        QDate from;
+        QDate to;
+    };
+
+    EventFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
+               std::function<void(const QString&)> status, std::function<void(SpanEvents)> done);
+    ~EventFetch() override;
+
+private:
+    void ask(std::size_t source);
+    void take(std::size_t source, const QByteArray& body);
+    void finish(SpanEvents::Outcome outcome, const QString& message = {});
+    QString where(EventSource source) const;
+
+    QNetworkAccessManager& m_network;
+    RequestLimiter& m_limiter;
+    Request m_request;
+    std::function<void(const QString&)> m_status;
+    std::function<void(SpanEvents)> m_done;
+    std::unique_ptr<SpacedFetch> m_fetch;
+    SpanEvents m_events;
+};
+
+}  // namespace exchange
