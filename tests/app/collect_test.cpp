@@ -26,18 +26,22 @@ struct Finished {
 
 class CollectTest : public testing::Test {
 protected:
-    CollectTest() { writeFile(data.path("StockID"), "StockID\r\n2330\r\n1101\r\n"); }
+    CollectTest()
+    {
+        writeFile(data.path("StockID"), "StockID\r\n2330\r\n1101\r\n");
+        serveNoEvents(server);
+    }
 
     void serveDay(QDate date)
     {
         server.serve(twseAnswerPath(date), twseAnswerFor(date), "application/json");
     }
 
-    // Starts the program with --collect and arguments against the test's server.
+    // Starts the program with arguments on the test's folder and server.
     void start(QProcess& job, const QStringList& arguments)
     {
         const QString site = server.baseUrl().toString();
-        job.start(PROJECT1_EXECUTABLE, QStringList{"--collect", "--data-dir=" + QString::fromStdString(data.path().string()),
+        job.start(PROJECT1_EXECUTABLE, QStringList{"--data-dir=" + QString::fromStdString(data.path().string()),
                                                    "--twse-url=" + site, "--tpex-url=" + site, "--request-interval=0"} +
                                            arguments);
         EXPECT_TRUE(job.waitForStarted());
@@ -51,11 +55,13 @@ protected:
                 QString::fromUtf8(job.readAllStandardError())};
     }
 
-    Finished collect(const QStringList& arguments)
+    Finished launch(const QStringList& arguments)
     {
         start(process, arguments);
         return finished(process);
     }
+
+    Finished collect(const QStringList& arguments) { return launch(QStringList{"--collect"} + arguments); }
 
     std::vector<std::string> savedDates() const
     {
@@ -83,7 +89,9 @@ TEST_F(CollectTest, CollectsTheRangePrintsItsLogAndSavesTrade)
     const Finished run = collect({"2023-01-27", "2023/1/30"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "2023/1/27 上市 7 筆，加入 2 筆\n2023/1/28 無交易資料\n2023/1/29 週日，不交易\n"
-                       "2023/1/30 上市 7 筆，加入 2 筆\n");
+                       "2023/1/30 上市 7 筆，加入 2 筆\n2023/1/27–2023/1/30 除權息等事件 0 筆\n")
+        << "a range asks for its events, each answer once a year";
+    EXPECT_EQ(server.requestCount("/www/zh-tw/bulletin/exDailyQ"), 1);
     EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/27", "2023/1/27", "2023/1/30", "2023/1/30"));
 
     const Finished again = collect({"2023-01-30"});
@@ -125,7 +133,7 @@ TEST_F(CollectTest, AKillLosesOnlyTheDateInFlightAndLeavesNoLockBehind)
     server.whenRequested(twseAnswerPath(QDate(2023, 1, 31)), nullptr);
     const Finished again = collect({"2023-01-30", "2023-01-31", "--lock-wait=0"});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_EQ(again.out, "2023/1/30 略過 (已有)\n2023/1/31 上市 7 筆，加入 2 筆\n");
+    EXPECT_EQ(again.out, "2023/1/30 略過 (已有)\n2023/1/31 上市 7 筆，加入 2 筆\n2023/1/30–2023/1/31 除權息等事件 0 筆\n");
 }
 
 TEST_F(CollectTest, ASignalDropsTheDateInFlightAndExitsWithOne)
@@ -151,11 +159,11 @@ TEST_F(CollectTest, ASecondJobOnTheFolderWaitsForTheFirstOrGivesUp)
     QProcess patient;
     server.whenRequested(twseAnswerPath(QDate(2023, 1, 30)), [&] {
         server.whenRequested(twseAnswerPath(QDate(2023, 1, 30)), nullptr);
-        start(impatient, {"2023-01-30", "--lock-wait=0"});
+        start(impatient, {"--collect", "2023-01-30", "--lock-wait=0"});
         const Finished refused = finished(impatient);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.err, "另一個收集工作仍在使用這個資料夾（等候 0 秒後放棄）\n");
-        start(patient, {"2023-01-30"});
+        start(patient, {"--collect", "2023-01-30"});
     });
     const Finished first = collect({"2023-01-30"});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
@@ -181,6 +189,63 @@ TEST_F(CollectTest, ATradeFileSavedByAnotherWriterBetweenTwoDatesKeepsBoth)
     const Finished run = collect({"2023-01-30", "2023-01-31"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31", "2023/1/20"));
+}
+
+TEST_F(CollectTest, ADailyCollectAsksForEventsOnlyOnADayMarkedX)
+{
+    serveDay(QDate(2023, 1, 30));
+    const struct {
+        const char* stockList;
+        int eventRequests;
+        const char* eventLine;
+    } cases[] = {
+        {"StockID\r\n2330\r\n1101\r\n", 0, ""},
+        {"StockID\r\n2330\r\n2881\r\n", 1, "2023/1/30 除權息等事件 0 筆\n"},  // 2881 not compared: X
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(data.path("Trade"));
+        writeFile(data.path("StockID"), c.stockList);
+        const int asked = server.requestCount("/www/zh-tw/bulletin/exDailyQ");
+        const Finished run = collect({"2023-01-30"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(server.requestCount("/www/zh-tw/bulletin/exDailyQ") - asked, c.eventRequests) << c.stockList;
+        EXPECT_EQ(run.out, QString("2023/1/30 上市 7 筆，加入 2 筆\n") + c.eventLine) << c.stockList;
+    }
+}
+
+TEST_F(CollectTest, EventsAreKeptOnceAndTheAdjustedSeriesHasNoStepAtThem)
+{
+    server.serve("/rwd/zh/split/TWTCAU?startDate=20250601&endDate=20250630&response=json",
+                 R"j({"stat":"OK","fields":["恢復買賣日期","ETF代號","名稱","分割(反分割)","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準"],)j"
+                 R"j("data":[["114/06/18","0050","元大台灣50","分割","188.00","47.00","51.70","42.30","47.00"]]})j",
+                 "application/json");
+    writeFile(data.path("Trade"), "StockID\tOpeningPrice\tClosingPrice\tStrikeCound\tTradeDate\r\n"
+                                  "0050\t187\t188\t10\t2025/6/17\r\n0050\t46.5\t47\t40\t2025/6/18\r\n"
+                                  "0050\t187.5\t188\t12\t2025/6/16\r\n2330\t1000\t1000\t5\t2025/6/16\r\n");
+    for (int time = 0; time < 2; ++time) {
+        const Finished events = launch({"--collect-events", "2025-06-01", "2025-06-30"});
+        EXPECT_EQ(events.exitCode, 0) << events.err.toStdString();
+        EXPECT_EQ(events.out, "2025/6/1–2025/6/30 除權息等事件 1 筆\n");
+    }
+    EXPECT_EQ(tables::fromCp950(readFile(data.path("Events"))),
+              "StockID\tStockName\tMarket\tKind\tEventDate\tCloseBefore\tReference\tSource\r\n"
+              "0050\t元大台灣50\t上市\t分割\t2025/6/18\t188\t47\tTWTCAU\r\n")
+        << "asked twice, kept once";
+
+    const auto series = [&](const QStringList& arguments) { return launch(QStringList{"--series"} + arguments); };
+    const Finished traded = series({"0050"});
+    EXPECT_EQ(traded.exitCode, 0);
+    EXPECT_EQ(traded.out, "date,open,high,low,close,volume\n2025-06-16,187.5,,,188,12\n2025-06-17,187,,,188,10\n"
+                          "2025-06-18,46.5,,,47,40\n");
+    const Finished adjusted = series({"0050", "--adjusted"});
+    EXPECT_EQ(adjusted.exitCode, 0) << adjusted.err.toStdString();
+    EXPECT_EQ(adjusted.out, "date,open,high,low,close,volume\n2025-06-16,46.875,,,47,12\n2025-06-17,46.75,,,47,10\n"
+                            "2025-06-18,46.5,,,47,40\n");
+    const Finished none = series({"2330", "--adjusted"});
+    EXPECT_EQ(none.err, "「Events」中沒有 2330 的事件，價格未調整\n");
+    const Finished unknown = series({"9999"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "「Trade」中沒有證券 9999 的資料\n");
 }
 
 TEST_F(CollectTest, ACommandLineItCannotFollowExitsWithTwo)

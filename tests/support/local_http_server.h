@@ -10,8 +10,9 @@
 
 #include <functional>
 
-// A web site on 127.0.0.1 for tests: answers each GET with the body served
-// at its path (or 404) and closes the connection. It runs on the test's own
+// A web site on 127.0.0.1 for tests: answers each request with the body
+// served at its path, or at its path without the query (or 404), and closes
+// the connection; a POST's form is not read. It runs on the test's own
 // event loop, so it answers while the test waits for the browser.
 class LocalHttpServer {
 public:
@@ -67,7 +68,9 @@ private:
         ++m_requests[path];
         if (const auto look = m_looks.value(path))
             look();
-        const auto page = m_pages.find(path);
+        auto page = m_pages.find(path);
+        if (page == m_pages.end())
+            page = m_pages.find(path.section('?', 0, 0));  // a page served without a query answers any
         if (page != m_pages.end())
             answer(socket, "200 OK", page->contentType, page->body);
         else
