@@ -103,17 +103,15 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     const exchange::SteadyClock clock;
     exchange::RequestLimiter limiter(options.requestInterval, clock);
     std::optional<QString> stopped;
-    if (!dates.eventsOnly) {
+    if (dates.eventsOnly) {
+        collect::EventRun events(network, limiter, options.sites, files.eventFile(), settings,
+                                 collect::yearSpans(dates.from, dates.to));
+        stopped = runToEnd(events, termination);
+    } else {
         UnwatchedProgress progress;
-        collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks}, settings,
+        collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks, files.eventFile()}, settings,
                                  {dates.from, dates.to, true, true}, progress);
         stopped = runToEnd(quotes, termination);
-    }
-    if (!stopped) {
-        const auto spans = dates.eventsOnly ? collect::yearSpans(dates.from, dates.to)
-                                            : collect::eventSpansFor(dates.from, dates.to, trades);
-        collect::EventRun events(network, limiter, options.sites, files.eventFile(), settings, spans);
-        stopped = runToEnd(events, termination);
     }
     if (stopped)
         std::cerr << stopped->toStdString() << std::endl;

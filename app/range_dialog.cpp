@@ -2,6 +2,8 @@
 
 #include "app/date_edit.h"
 
+#include "bridge/dates.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>

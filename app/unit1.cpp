@@ -340,7 +340,7 @@ std::unique_ptr<collect::RangeRun> TForm1::makeRangeRun(const collect::RangeRun:
 {
     quotes::ImportProgress& progress = *this;
     return std::make_unique<collect::RangeRun>(*m_network, m_limiter, m_options.sites,
-                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2},
+                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2, m_dataFiles.eventFile()},
                                                settings, range, progress);
 }
 

@@ -1,5 +1,6 @@
 #include "collect/range_run.h"
 
+#include "bridge/dates.h"
 #include "quotes/record_append.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
@@ -35,6 +36,8 @@ void RangeRun::start()
 
 void RangeRun::cancel(const std::string& reason)
 {
+    if (m_events)
+        return m_events->cancel(reason);
     m_plan.cancel(reason);
     m_fetch.reset();
     step();
@@ -56,13 +59,30 @@ void RangeRun::step()
         });
         return;
     case range::RangePlan::Step::Kind::Finished:
+        collectEvents();
+        return;
     case range::RangePlan::Step::Kind::Stopped:
-        if (!std::exchange(m_running, false))
-            return;
-        const bool completed = next.kind == range::RangePlan::Step::Kind::Finished;
-        emit finished(completed, QString::fromStdString(next.message));
+        stop(false, QString::fromStdString(next.message));
         return;
     }
+}
+
+void RangeRun::collectEvents()
+{
+    if (!m_running || m_events)
+        return;
+    m_events = std::make_unique<EventRun>(m_network, m_limiter, m_sites, m_tables.eventFile, m_settings,
+                                          eventSpansFor(m_range.from, m_range.to, m_tables.trades.trades()));
+    connect(m_events.get(), &EventRun::logged, this, &RangeRun::logged);
+    connect(m_events.get(), &EventRun::statusChanged, this, &RangeRun::statusChanged);
+    connect(m_events.get(), &EventRun::finished, this, &RangeRun::stop);
+    m_events->start();
+}
+
+void RangeRun::stop(bool completed, const QString& message)
+{
+    if (std::exchange(m_running, false))
+        emit finished(completed, message);
 }
 
 void RangeRun::fetch(range::Day day)

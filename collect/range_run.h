@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/dates.h"
+#include "collect/event_run.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
 #include "quotes/import_progress.h"
@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,8 @@ namespace collect {
 // other, each exactly as RUN imports it (duplicate check on), and the trade
 // file saved after each when asked: a kill loses at most the date in flight.
 // It starts from the trade file as it is, and each save takes in what
-// another writer saved meanwhile.
+// another writer saved meanwhile. Once its dates are in, it asks for the
+// corporate actions they need (see eventSpansFor).
 class RangeRun : public QObject {
     Q_OBJECT
 
@@ -39,6 +41,7 @@ public:
     struct Tables {
         tables::TradeStore& trades;
         const tables::Table& stocks;
+        std::filesystem::path eventFile;  // where the corporate actions its dates need are kept
     };
 
     RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
@@ -67,6 +70,8 @@ private:
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();
+    void collectEvents();
+    void stop(bool completed, const QString& message);
 
     QNetworkAccessManager& m_network;
     exchange::RequestLimiter& m_limiter;
@@ -77,6 +82,7 @@ private:
     quotes::ImportProgress& m_progress;
     range::RangePlan m_plan;
     std::unique_ptr<exchange::DayFetch> m_fetch;
+    std::unique_ptr<EventRun> m_events;
     std::size_t m_logged = 0;
     int m_added = 0;
     bool m_running = false;

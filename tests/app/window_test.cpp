@@ -40,6 +40,7 @@ protected:
     {
         MessageBox::answerWith(QMessageBox::Ok);
         writeFile(data.path("StockID"), "StockID\tStockName\r\n2330\t\r\n1101\t\r\n");
+        serveNoEvents(server);
     }
     ~WindowTest() override { MessageBox::takeShown(); }
 
@@ -684,7 +685,8 @@ TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
     for (int line = 0; line < dialog.log->count(); ++line)
         log.append(dialog.log->item(line)->text());
     EXPECT_EQ(log, (QStringList{"2023/1/27 上市 7 筆，加入 2 筆", "2023/1/28 無交易資料", "2023/1/29 週日，不交易",
-                                "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆"}));
+                                "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆",
+                                "2023/1/27–2023/2/1 除權息等事件 0 筆"}));
     EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/27", "1101 2023/1/27", "2330 2023/1/30", "1101 2023/1/30",
                                           "2330 2023/2/1", "1101 2023/2/1"));
     EXPECT_EQ(dialog.progress->value(), dialog.progress->maximum());

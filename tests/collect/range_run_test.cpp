@@ -68,6 +68,7 @@ public:
             record.post();
         }
         store.open();
+        serveNoEvents(server);
     }
 
     void serveDay(QDate date) { server.serve(twseAnswerPath(date), twseAnswerFor(date), json); }
@@ -81,7 +82,7 @@ public:
         log.clear();
         ended.reset();
         run = std::make_unique<RangeRun>(network, limiter, exchange::ExchangeSites{server.baseUrl(), server.baseUrl()},
-                                         RangeRun::Tables{store, stocks}, taiwan,
+                                         RangeRun::Tables{store, stocks, data.path("Events")}, taiwan,
                                          RangeRun::Range{from, to, skipCollected, saveEachDay}, progress);
         QObject::connect(run.get(), &RangeRun::logged, [this](const QString& line) { log.append(line); });
         QObject::connect(run.get(), &RangeRun::finished, [this](bool completed, const QString& message) {
@@ -147,7 +148,9 @@ TEST(RangeRun, ImportsEachTradingDateOnceAndSavesTradeAfterEach)
     EXPECT_TRUE(at.ended->completed);
     EXPECT_EQ(at.ended->message, "");
     EXPECT_EQ(at.log, (QStringList{"2023/1/27 上市 7 筆，加入 2 筆", "2023/1/28 無交易資料", "2023/1/29 週日，不交易",
-                                   "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆"}));
+                                   "2023/1/30 上市 7 筆，加入 2 筆", "2023/1/31 無交易資料", "2023/2/1 上市 7 筆，加入 2 筆",
+                                   "2023/1/27–2023/2/1 除權息等事件 0 筆"}))
+        << "then the events of its dates, each answer once a year";
     EXPECT_THAT(savedWhenAsked[QDate(2023, 1, 30)], ElementsAre("2023/1/27", "2023/1/27"));
     EXPECT_THAT(savedWhenAsked[QDate(2023, 2, 1)], ElementsAre("2023/1/27", "2023/1/27", "2023/1/30", "2023/1/30"));
     EXPECT_THAT(at.savedDates(),
