@@ -7,9 +7,10 @@
 #include <QFile>
 
 TodayRun::TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
-                   Tables tables, quotes::ImportOptions& options, quotes::ImportProgress& progress, View view)
-    : m_network(network), m_limiter(limiter), m_sites(std::move(sites)), m_tables(tables), m_options(options),
-      m_progress(progress), m_view(std::move(view))
+                   Tables tables, const tables::RegionalSettings& settings, quotes::ImportOptions& options,
+                   quotes::ImportProgress& progress, View view)
+    : m_network(network), m_limiter(limiter), m_sites(std::move(sites)), m_tables(std::move(tables)),
+      m_settings(settings), m_options(options), m_progress(progress), m_view(std::move(view))
 {
 }
 
@@ -19,6 +20,7 @@ void TodayRun::start(QDate date, const std::string& dateText)
 {
     if (isRunning())
         return;
+    m_date = date;
     m_dateText = dateText;
     exchange::DayFetch::Request request{m_sites, date, bridge::screenText(dateText),
                                         exchange::listedCodesOf(m_tables.stocks)};
@@ -33,6 +35,7 @@ void TodayRun::start(QDate date, const std::string& dateText)
 void TodayRun::cancel()
 {
     m_fetch.reset();
+    m_events.reset();
 }
 
 void TodayRun::take(const exchange::DayQuotes& quotes)
@@ -51,9 +54,30 @@ void TodayRun::take(const exchange::DayQuotes& quotes)
         break;
     case exchange::DayQuotes::Outcome::Quotes:
         import(quotes);
+        if (collectEvents())
+            return;
         break;
     }
     m_view.finished();
+}
+
+bool TodayRun::collectEvents()
+{
+    auto spans = collect::eventSpansFor(m_date, m_date, m_tables.trades);
+    if (spans.empty())
+        return false;
+    m_events = std::make_unique<collect::EventRun>(m_network, m_limiter, m_sites, m_tables.eventFile, m_settings,
+                                                   std::move(spans));
+    connect(m_events.get(), &collect::EventRun::statusChanged, this, m_view.status);
+    connect(m_events.get(), &collect::EventRun::logged, this, m_view.status);
+    connect(m_events.get(), &collect::EventRun::finished, this, [this](bool completed, const QString& message) {
+        m_events.release()->deleteLater();  // it is still in the middle of telling this
+        if (!completed)
+            m_view.failed(message);
+        m_view.finished();
+    });
+    m_events->start();
+    return true;
 }
 
 void TodayRun::import(const exchange::DayQuotes& quotes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/event_run.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
 #include "quotes/import_progress.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +23,9 @@
 class QNetworkAccessManager;
 
 // RUN with today's exchanges: one date's answers asked, shown, and imported
-// whole or not at all. It is driven by the fetch's callbacks, as a range is,
-// so the window waits in no loop of its own. One date at a time.
+// whole or not at all, then that day's corporate actions when a record of it
+// is marked "X". It is driven by callbacks, as a range is, so the window
+// waits in no loop of its own. One date at a time.
 class TodayRun : public QObject {
     Q_OBJECT
 
@@ -39,13 +42,15 @@ public:
     struct Tables {
         const tables::Table& stocks;
         tables::Table& trades;
+        std::filesystem::path eventFile;
     };
 
     TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
-             Tables tables, quotes::ImportOptions& options, quotes::ImportProgress& progress, View view);
+             Tables tables, const tables::RegionalSettings& settings, quotes::ImportOptions& options,
+             quotes::ImportProgress& progress, View view);
     ~TodayRun() override;
 
-    bool isRunning() const { return m_fetch != nullptr; }
+    bool isRunning() const { return m_fetch || m_events; }
     // dateText: the date in the short date format (code page 950), as the records get it.
     void start(QDate date, const std::string& dateText);
     // Drops the request in flight; nothing is shown or added.
@@ -54,16 +59,21 @@ public:
 private:
     void take(const exchange::DayQuotes& quotes);
     void import(const exchange::DayQuotes& quotes);
+    // Whether the day's events are being asked for; finished comes once they are in.
+    bool collectEvents();
     std::optional<QUrl> answerPage(const exchange::DayQuotes& quotes);
 
     QNetworkAccessManager& m_network;
     exchange::RequestLimiter& m_limiter;
     exchange::ExchangeSites m_sites;
     Tables m_tables;
+    const tables::RegionalSettings& m_settings;
     quotes::ImportOptions& m_options;
     quotes::ImportProgress& m_progress;
     View m_view;
     QTemporaryDir m_answerPages;  // the readable pages of the answers, too big to hand the browser whole
     std::unique_ptr<exchange::DayFetch> m_fetch;
+    std::unique_ptr<collect::EventRun> m_events;
+    QDate m_date;
     std::string m_dateText;
 };

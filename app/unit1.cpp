@@ -406,7 +406,8 @@ std::unique_ptr<TodayRun> TForm1::makeTodayRun()
     };
     quotes::ImportOptions& options = *this;
     quotes::ImportProgress& progress = *this;
-    return std::make_unique<TodayRun>(*m_network, m_limiter, m_options.sites, TodayRun::Tables{dxMemData2, dxMemData1},
+    return std::make_unique<TodayRun>(*m_network, m_limiter, m_options.sites,
+                                      TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile()}, settings,
                                       options, progress, std::move(view));
 }
 

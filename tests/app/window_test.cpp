@@ -541,7 +541,8 @@ TEST_F(TodayTest, RunAddsTheListedRowsOfBothExchangesInAnswerOrder)
     EXPECT_EQ(text(7, tables::TradeField::PriceFluctuationPrice), "");
     EXPECT_EQ(server.requestCount(twsePath), 1);
     EXPECT_EQ(server.requestCount(tpexPath), 1);
-    EXPECT_EQ(form->StatusPanel0->text(), "完成");
+    EXPECT_EQ(form->StatusPanel0->text(), "2023/1/30 除權息等事件 0 筆") << "2881 is marked X: the day's events were asked";
+    EXPECT_EQ(server.requestCount("/www/zh-tw/bulletin/etfRvsRslt"), 1);
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 
     EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QString::fromUtf8(fixture("twse_20230130.json").trimmed())));
@@ -568,6 +569,8 @@ TEST_F(TodayTest, TpexIsAskedOnlyForListedCodesTheStockExchangeLacks)
     auto form = runToday();
     EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/30", "2317 2023/1/30"));
     EXPECT_EQ(server.requestCount(tpexPath), 0);
+    EXPECT_EQ(server.requestCount("/www/zh-tw/bulletin/exDailyQ"), 0) << "no record marked X: no events asked";
+    EXPECT_EQ(form->StatusPanel0->text(), "完成");
 }
 
 TEST_F(TodayTest, TheDuplicateCheckSkipsTheRowsAlreadyCollected)
