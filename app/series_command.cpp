@@ -55,7 +55,8 @@ void adjust(chart::DaySeries& series, const tables::DataFiles& files, const QStr
         tables::readTableFile(events, files.eventFile());
     const auto found = chart::priceEventsOf(events, series.code);
     if (found.empty())
-        std::cerr << "「Events」中沒有 " << code.toStdString() << " 的事件，價格未調整" << std::endl;
+        std::cerr << "「Events」中沒有 " << code.toStdString() << " 的事件，價格未調整（事件以 --collect-events 抓取）"
+                  << std::endl;
     if (const int skipped = chart::adjustForEvents(series, found))
         std::cerr << "略過 " << skipped << " 個缺少收盤價或參考價的事件" << std::endl;
 }

@@ -3,6 +3,7 @@
 // 250 days, and the first chart of the tab. Run: build/bench/chart_bench
 #include "bench/trade_data.h"
 
+#include "chart/adjusted_series.h"
 #include "chart/day_series.h"
 #include "chart/price_chart.h"
 #include "tables/trade_tables.h"
@@ -61,8 +62,33 @@ void seriesOfOneSecurity(benchmark::State& state, int securities, int days)
         benchmark::DoNotOptimize(chart::daySeries(trades, code));
 }
 
+// The adjusted series of one security among a million records, with an event
+// every 125 days (40 of them) among a few thousand of other codes in the event table.
+void adjustedSeriesOfOneSecurity(benchmark::State& state)
+{
+    const tables::Table trades = tradesOf(200, 5000);
+    const std::string code(trades.text(0, tables::TradeField::StockId));
+    tables::Table events = tables::makeEventTable(tables::RegionalSettings{});
+    events.open();
+    const auto dates = bench::makeTradeDates(5000);
+    for (int event = 0; event < 4000; ++event) {
+        tables::PendingRecord record(events);
+        events.setText(tables::EventField::StockId, event % 100 == 0 ? code : std::to_string(event));
+        events.setText(tables::EventField::EventDate, dates[static_cast<std::size_t>(event) * 5000 / 4000]);
+        events.setNumber(tables::EventField::CloseBefore, 100);
+        events.setNumber(tables::EventField::Reference, 96);
+        record.post();
+    }
+    for (auto _ : state) {
+        chart::DaySeries series = chart::daySeries(trades, code);
+        chart::adjustForEvents(series, chart::priceEventsOf(events, code));
+        benchmark::DoNotOptimize(series);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(adjustedSeriesOfOneSecurity)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(seriesOfOneSecurity, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_250, 4000, 250)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

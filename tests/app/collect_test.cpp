@@ -242,7 +242,7 @@ TEST_F(CollectTest, EventsAreKeptOnceAndTheAdjustedSeriesHasNoStepAtThem)
     EXPECT_EQ(adjusted.out, "date,open,high,low,close,volume\n2025-06-16,46.875,,,47,12\n2025-06-17,46.75,,,47,10\n"
                             "2025-06-18,46.5,,,47,40\n");
     const Finished none = series({"2330", "--adjusted"});
-    EXPECT_EQ(none.err, "「Events」中沒有 2330 的事件，價格未調整\n");
+    EXPECT_EQ(none.err, "「Events」中沒有 2330 的事件，價格未調整（事件以 --collect-events 抓取）\n");
     const Finished unknown = series({"9999"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, "「Trade」中沒有證券 9999 的資料\n");

@@ -32,6 +32,15 @@ TEST(CommandLine, NamesTheSitesTheSourceAndTheSpacing)
 
 TEST(CommandLine, CollectTakesDatesInEitherForm)
 {
+    const CommandLine events = read({"--collect-events", "2023-01-01", "2023/12/31"});
+    ASSERT_TRUE(events.collect);
+    EXPECT_TRUE(events.collect->eventsOnly);
+    EXPECT_EQ(events.collect->to, QDate(2023, 12, 31));
+    const CommandLine series = read({"--series", "0050", "--adjusted"});
+    ASSERT_TRUE(series.series);
+    EXPECT_EQ(series.series->code, "0050");
+    EXPECT_TRUE(series.series->adjusted);
+
     const CommandLine one = read({"--collect", "2023-01-30"});
     ASSERT_TRUE(one.collect);
     EXPECT_EQ(one.collect->from, QDate(2023, 1, 30));
@@ -46,7 +55,9 @@ TEST(CommandLine, RefusesWhatItCannotFollow)
     for (const QStringList& arguments :
          {QStringList{"--source=web"}, QStringList{"--twse-url=ftp://x"}, QStringList{"--request-interval=-1"},
           QStringList{"--request-interval=soon"}, QStringList{"--lock-wait=-5"}, QStringList{"--no-such-option"}, QStringList{"2023-01-30"},
-          QStringList{"--collect"}, QStringList{"--collect", "2023-02-30"}}) {
+          QStringList{"--collect"}, QStringList{"--collect", "2023-02-30"}, QStringList{"--collect-events"},
+          QStringList{"--collect", "--collect-events", "2023-01-30"}, QStringList{"--series"}, QStringList{"--adjusted"},
+          QStringList{"--series", "0050", "--collect", "2023-01-30"}}) {
         EXPECT_THROW(read(arguments), CommandLineError) << arguments.join(' ').toStdString();
     }
 }
