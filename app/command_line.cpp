@@ -72,7 +72,9 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"twse-url", "The stock exchange's site (also the old quote page's). Default https://www.twse.com.tw.", "URL"},
         {"tpex-url", "The over-the-counter market's site. Default https://www.tpex.org.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
-        {"data-dir", "The folder of StockID and Trade (default: the executable's).", "DIR"},
+        {"data-dir", "The folder of StockID, Trade and Events. Default: the executable's folder when it can be "
+                     "written, else the user's data folder (~/.local/share/Project1), made on the first start "
+                     "with the starting stock list.", "DIR"},
         {"lock-wait", "With --collect: seconds to wait for another --collect on the same folder to end "
                       "before giving up with exit status 1 (default 600).", "SECONDS"},
         {"collect", "Collects the dates FROM to TO (default FROM) from today's exchanges without a window, "

@@ -1,6 +1,9 @@
 #include "app/locale_settings.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 namespace {
 
@@ -53,4 +56,15 @@ tables::RegionalSettings regionalSettings(const QLocale& locale)
     settings.thousandSeparator = singleByte(locale.groupSeparator(), ',');
     settings.currencyDecimals = currencyDecimals(locale);
     return settings;
+}
+
+bool installQtTranslations(const QLocale& locale)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
 }

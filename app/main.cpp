@@ -15,12 +15,15 @@
 #include <unistd.h>
 
 // The command line is read before any window system is needed, so that
-// --help, a mistyped option and --collect work on a terminal without a display.
+// --help, a mistyped option and --collect work on a terminal without a
+// display; the user's data folder is made then, should it be the first start.
 std::optional<CommandLine> readCommandLine(int argc, char* argv[])
 {
     const QCoreApplication commandLine(argc, argv);
     try {
-        return readCommandLine(QCoreApplication::arguments(), regionalSettings(QLocale::system()));
+        CommandLine read = readCommandLine(QCoreApplication::arguments(), regionalSettings(QLocale::system()));
+        prepareDataFolder(read.options.dataDir);
+        return read;
     } catch (const CommandLineError& error) {
         std::cerr << QCoreApplication::applicationName().toStdString() << ": " << error.what() << "\n";
         return std::nullopt;
@@ -52,6 +55,7 @@ int main(int argc, char* argv[])
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QCoreApplication::setApplicationName(name.left(1).toUpper() + name.mid(1).toLower());
     QCoreApplication::setOrganizationName("Project1");  // where the remembered choices live
+    installQtTranslations(QLocale::system());
 
     TForm1 Form1(regionalSettings(QLocale::system()), commandLine->options);
     const TerminationSignals termination;

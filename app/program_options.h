@@ -8,8 +8,16 @@
 #include <filesystem>
 #include <optional>
 
-// The folder of the running executable, wherever it is started from.
-std::filesystem::path besideExecutable();
+// Where the program keeps its files unless told otherwise: beside the
+// executable when that folder can be written (the build tree, a portable
+// copy), else the user's data folder (~/.local/share/Project1), as for a
+// program installed in /usr/bin.
+std::filesystem::path defaultDataFolder();
+
+// Makes the user's data folder on the first start, with the starting stock
+// list installed beside the program (share/project1/StockID); a folder
+// that holds a stock list already, or any other folder, stays as it is.
+void prepareDataFolder(const std::filesystem::path& folder);
 
 // Where RUN takes its quotes: today's exchanges, or the old daily quote page.
 enum class QuoteSource { Today, Legacy };
@@ -18,7 +26,7 @@ enum class QuoteSource { Today, Legacy };
 // files live, the sites it asks (mirrors and tests point them elsewhere) and
 // how far apart its requests to one host go.
 struct ProgramOptions {
-    std::filesystem::path dataDir = besideExecutable();  // where StockID and Trade live
+    std::filesystem::path dataDir = defaultDataFolder();  // where StockID, Trade and Events live
     QUrl legacySite = QUrl("http://www.twse.com.tw");
     exchange::ExchangeSites sites;
     std::chrono::milliseconds requestInterval{5000};

@@ -159,6 +159,12 @@ void TForm1::createControls()
     StatusPanel1 = new QLabel(notice, StatusBar1);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1, 1);
+    // Which folder's files these are: beside the program, the user's data folder, or --data-dir.
+    const QString folder = QString::fromStdString(m_dataFiles.folder().string());
+    dataFolderPanel = new QLabel(StatusBar1);
+    dataFolderPanel->setText(dataFolderPanel->fontMetrics().elidedText("資料夾：" + folder, Qt::ElideMiddle, 300));
+    dataFolderPanel->setToolTip(folder);
+    StatusBar1->addPermanentWidget(dataFolderPanel);
 
     setTabOrder(cxDateEdit2, CheckBox1);
     setTabOrder(CheckBox1, cxPageControl1);

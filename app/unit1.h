@@ -118,6 +118,7 @@ public:
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
+    QLabel* dataFolderPanel;  // the folder of StockID, Trade and Events
     dialogs::SaveDialog SaveDialog1;
 
 protected:

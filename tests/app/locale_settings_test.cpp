@@ -1,5 +1,7 @@
 #include "app/locale_settings.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,18 @@ TEST(RegionalSettings, ComeFromTheLocaleWithANumericDateFormat)
         EXPECT_EQ(settings.thousandSeparator, c.thousandSeparator) << c.locale;
         EXPECT_EQ(settings.currencyDecimals, c.currencyDecimals) << c.locale;
     }
+}
+
+TEST(QtTranslations, StandardButtonsSpeakTheDesktopsLanguage)
+{
+    int argc = 1;
+    char name[] = "locale_settings_test";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    EXPECT_FALSE(installQtTranslations(QLocale("xx_XX")));
+    ASSERT_TRUE(installQtTranslations(QLocale("zh_TW"))) << "Debian's qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QString("確定"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
 }
 
 }  // namespace

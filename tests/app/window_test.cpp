@@ -171,6 +171,7 @@ TEST_F(WindowTest, StartsEmptyWithTheStockListRead)
     auto form = shownWindow();
     EXPECT_TRUE(MessageBox::takeShown().empty());
     EXPECT_EQ(form->windowTitle(), "抓取臺灣證券交易所--股市交易資訊");
+    EXPECT_EQ(form->dataFolderPanel->toolTip(), dataFile("").chopped(1)) << "the status line names the data folder";
     EXPECT_EQ(form->cxDateEdit2->text(), "");
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->cxPageControl1->currentIndex(), 0);
