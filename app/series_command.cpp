@@ -51,8 +51,7 @@ void adjust(chart::DaySeries& series, const tables::DataFiles& files, const QStr
             const tables::RegionalSettings& settings)
 {
     tables::Table events = tables::makeEventTable(settings);
-    if (std::filesystem::exists(files.eventFile()))
-        tables::readTableFile(events, files.eventFile());
+    tables::openTableFile(events, files.eventFile());
     const auto found = chart::priceEventsOf(events, series.code);
     if (found.empty())
         std::cerr << "「Events」中沒有 " << code.toStdString() << " 的事件，價格未調整（事件以 --collect-events 抓取）"

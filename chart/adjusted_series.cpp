@@ -8,11 +8,6 @@
 namespace chart {
 namespace {
 
-std::optional<double> priceAt(const tables::Table& events, int row, int field)
-{
-    return events.isNull(row, field) ? std::nullopt : std::optional(events.number(row, field));
-}
-
 void scale(std::optional<double>& price, double factor)
 {
     if (price)
@@ -27,7 +22,8 @@ std::vector<PriceEvent> priceEventsOf(const tables::Table& events, std::string_v
     std::vector<PriceEvent> found;
     for (const int row : events.findAll(EventField::StockId, code)) {
         if (const auto date = tables::readTradeDate(events.text(row, EventField::EventDate), events.settings()))
-            found.push_back({*date, priceAt(events, row, EventField::CloseBefore), priceAt(events, row, EventField::Reference)});
+            found.push_back({*date, events.optionalNumber(row, EventField::CloseBefore),
+                             events.optionalNumber(row, EventField::Reference)});
     }
     return found;
 }

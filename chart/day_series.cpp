@@ -10,21 +10,16 @@ namespace {
 
 namespace TradeField = tables::TradeField;
 
-std::optional<double> numberAt(const tables::Table& trades, int row, int field)
-{
-    return trades.isNull(row, field) ? std::nullopt : std::optional(trades.number(row, field));
-}
-
 Day dayAt(const tables::Table& trades, int row, std::chrono::sys_days date)
 {
     return {date,
-            numberAt(trades, row, TradeField::OpeningPrice),
-            numberAt(trades, row, TradeField::CeilingPrice),
-            numberAt(trades, row, TradeField::ReservePrice),
-            numberAt(trades, row, TradeField::ClosingPrice),
-            numberAt(trades, row, TradeField::PriceFluctuationPrice),
+            trades.optionalNumber(row, TradeField::OpeningPrice),
+            trades.optionalNumber(row, TradeField::CeilingPrice),
+            trades.optionalNumber(row, TradeField::ReservePrice),
+            trades.optionalNumber(row, TradeField::ClosingPrice),
+            trades.optionalNumber(row, TradeField::PriceFluctuationPrice),
             std::string(trades.text(row, TradeField::PriceFluctuation)),
-            numberAt(trades, row, TradeField::StrikeCound)};
+            trades.optionalNumber(row, TradeField::StrikeCound)};
 }
 
 }  // namespace

@@ -133,9 +133,7 @@ void EventRun::take(const exchange::SpanEvents& answered)
     try {
         const tables::FolderLock lock(m_eventFile.parent_path());
         tables::Table events = tables::makeEventTable(m_settings);
-        events.open();
-        if (std::filesystem::exists(m_eventFile))
-            tables::readTableFile(events, m_eventFile);
+        tables::openTableFile(events, m_eventFile);
         replaceEvents(events, span.from, span.to, answered.sources);
         tables::writeTableFile(events, m_eventFile);
     } catch (const std::exception& error) {

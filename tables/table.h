@@ -73,6 +73,11 @@ public:
     bool isNull(int row, int field) const { return m_columns[field].isNull(row); }
     std::string_view text(int row, int field) const { return m_columns[field].text(row); }
     double number(int row, int field) const { return m_columns[field].number(row); }
+    // Nothing for an empty field, where number() gives 0.
+    std::optional<double> optionalNumber(int row, int field) const
+    {
+        return isNull(row, field) ? std::nullopt : std::optional(number(row, field));
+    }
     // The display and edit text: texts as stored, numbers and dates formatted.
     std::string fieldText(int row, int field) const;
 

@@ -1,5 +1,6 @@
 #include "tables/table_file.h"
 
+#include "tables/at_scope_end.h"
 #include "tables/atomic_file.h"
 #include "tables/errors.h"
 #include "tables/file_text.h"
@@ -230,6 +231,18 @@ FileFingerprint readTableFile(Table& table, const std::filesystem::path& path)
     readRecords(table, headerSlots(table, runs.front().front()), records, file);
     table.setCurrentRecord(0);
     return file.fingerprint();
+}
+
+std::optional<FileFingerprint> openTableFile(Table& table, const std::filesystem::path& path)
+{
+    table.close();
+    const AtScopeEnd openAtEnd([&] { table.open(); });
+    // A file that cannot even be looked at is read all the same, so that the
+    // reading names what is wrong with it.
+    std::error_code unknown;
+    if (std::filesystem::exists(path, unknown) || unknown)
+        return readTableFile(table, path);
+    return std::nullopt;
 }
 
 }  // namespace tables

@@ -21,4 +21,9 @@ std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesyste
 // Returns the file as it was read.
 FileFingerprint readTableFile(Table& table, const std::filesystem::path& path);
 
+// The same for a file that may not be there yet: the table ends up open,
+// with what was read or empty, however the reading ends; no file is an empty
+// table. Returns the file as read, nothing when there was none.
+std::optional<FileFingerprint> openTableFile(Table& table, const std::filesystem::path& path);
+
 }  // namespace tables

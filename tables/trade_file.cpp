@@ -1,6 +1,5 @@
 #include "tables/trade_file.h"
 
-#include "tables/at_scope_end.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
@@ -29,15 +28,8 @@ std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesyste
 
 std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file)
 {
-    trades.close();
     const PlainVolumes plain(trades);
-    const AtScopeEnd openAtEnd([&] { trades.open(); });
-    // A file that cannot even be looked at is read all the same, so that the
-    // reading names what is wrong with it.
-    std::error_code unknown;
-    if (std::filesystem::exists(file, unknown) || unknown)
-        return readTableFile(trades, file);
-    return std::nullopt;
+    return openTableFile(trades, file);
 }
 
 }  // namespace tables

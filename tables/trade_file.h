@@ -16,9 +16,7 @@ namespace tables {
 // Returns the file written; nothing for a closed table, which writes nothing.
 std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesystem::path& file);
 
-// Replaces the trade table with the file's records. The table ends up open,
-// with what was read or empty, however the reading ends; no file is an
-// empty table. Returns the file as read, nothing when there was none.
+// Replaces the trade table with the file's records, as openTableFile.
 std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file);
 
 }  // namespace tables

@@ -63,18 +63,7 @@ protected:
 
     Finished collect(const QStringList& arguments) { return launch(QStringList{"--collect"} + arguments); }
 
-    std::vector<std::string> savedDates() const
-    {
-        std::vector<std::string> dates;
-        const std::string saved = readFile(data.path("Trade"));
-        for (std::size_t start = saved.find('\n') + 1; start < saved.size();) {
-            const std::size_t end = saved.find("\r\n", start);
-            const std::string line = saved.substr(start, end - start);
-            dates.push_back(line.substr(line.rfind('\t') + 1));
-            start = end + 2;
-        }
-        return dates;
-    }
+    std::vector<std::string> savedDates() const { return savedTradeDates(data.path("Trade")); }
 
     const TempDir data;
     LocalHttpServer server;
@@ -140,16 +129,23 @@ TEST_F(CollectTest, ASignalDropsTheDateInFlightAndExitsWithOne)
 {
     serveDay(QDate(2023, 1, 30));
     serveDay(QDate(2023, 1, 31));
-    // The answer is held until the job has ended.
-    server.whenRequested(twseAnswerPath(QDate(2023, 1, 31)), [&] {
-        process.terminate();
-        EXPECT_TRUE(process.waitForFinished(30'000));
-    });
-    const Finished run = collect({"2023-01-30", "2023-01-31"});
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "收到 SIGTERM，已停止\n");
-    EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/30", "2023/1/30"));
+    // A request held until the job has ended: a date's quotes, then the range's events.
+    for (const QString& held : {twseAnswerPath(QDate(2023, 1, 31)), QString("/www/zh-tw/bulletin/exDailyQ")}) {
+        std::filesystem::remove(data.path("Trade"));
+        server.whenRequested(held, [&] {
+            process.terminate();
+            EXPECT_TRUE(process.waitForFinished(30'000));
+        });
+        const Finished run = collect({"2023-01-30", "2023-01-31"});
+        server.whenRequested(held, nullptr);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << held.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "收到 SIGTERM，已停止\n");
+        const auto collected = held.contains("MI_INDEX") ? std::vector<std::string>{"2023/1/30", "2023/1/30"}
+                                                          : std::vector<std::string>{"2023/1/30", "2023/1/30", "2023/1/31", "2023/1/31"};
+        EXPECT_EQ(savedDates(), collected) << held.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(data.path("Events"))) << "no events file half-written";
+    }
 }
 
 TEST_F(CollectTest, ASecondJobOnTheFolderWaitsForTheFirstOrGivesUp)

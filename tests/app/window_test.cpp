@@ -23,7 +23,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using dialogs::MessageBox;
 using testing::ElementsAre;
@@ -746,15 +745,7 @@ protected:
         other->SpeedButton5->click();
     }
 
-    std::vector<std::string> savedDates() const
-    {
-        std::vector<std::string> dates;
-        std::istringstream lines(readFile(dataFile("Trade").toStdString()));
-        std::string line;
-        for (std::getline(lines, line); std::getline(lines, line);)
-            dates.push_back(line.substr(line.rfind('\t') + 1, line.size() - line.rfind('\t') - 2));
-        return dates;
-    }
+    std::vector<std::string> savedDates() const { return savedTradeDates(data.path("Trade")); }
 };
 
 TEST_F(SharedTradeTest, ARangeStartsFromTradeWhenTheTableNeverReadIt)

@@ -95,21 +95,7 @@ public:
     }
 
     // The trade date of each record of Trade, in file order.
-    std::vector<std::string> savedDates() const
-    {
-        std::vector<std::string> dates;
-        const std::string saved = readFile(tradeFile());
-        const std::size_t header = saved.find('\n');
-        if (header == std::string::npos)
-            return dates;
-        for (std::size_t start = header + 1; start < saved.size();) {
-            const std::size_t end = saved.find("\r\n", start);
-            const std::string line = saved.substr(start, end - start);
-            dates.push_back(line.substr(line.rfind('\t') + 1));
-            start = end + 2;
-        }
-        return dates;
-    }
+    std::vector<std::string> savedDates() const { return savedTradeDates(tradeFile()); }
 
     std::filesystem::path tradeFile() const { return data.path("Trade"); }
 
