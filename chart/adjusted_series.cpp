@@ -23,7 +23,8 @@ std::vector<PriceEvent> priceEventsOf(const tables::Table& events, std::string_v
     for (const int row : events.findAll(EventField::StockId, code)) {
         if (const auto date = tables::readTradeDate(events.text(row, EventField::EventDate), events.settings()))
             found.push_back({*date, events.optionalNumber(row, EventField::CloseBefore),
-                             events.optionalNumber(row, EventField::Reference)});
+                             events.optionalNumber(row, EventField::Reference),
+                             std::string(events.text(row, EventField::Kind))});
     }
     return found;
 }

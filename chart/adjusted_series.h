@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct PriceEvent {
     std::chrono::sys_days date;  // the first trading day after it
     std::optional<double> closeBefore;
     std::optional<double> reference;
+    std::string kind;  // 除權息, 減資, ..., code page 950
 };
 
 // The events of one code (code page 950) in the event table; an event whose

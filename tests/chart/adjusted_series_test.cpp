@@ -33,11 +33,11 @@ TEST(AdjustedSeries, EachEventScalesThePricesBeforeItAndVolumesStay)
         int skipped;
     } cases[] = {
         {"none", {}, {160, 170, 180, 190, 200}, 0},
-        {"a split four for one", {{day(18), 188.0, 47.0}}, {40, 42.5, 180, 190, 200}, 0},
-        {"two events multiply", {{day(20), 190.0, 95.0}, {day(18), 170.0, 85.0}}, {40, 42.5, 90, 95, 200}, 0},
-        {"on the first day: nothing before it", {{day(16), 100.0, 50.0}}, {160, 170, 180, 190, 200}, 0},
-        {"after the last day: every day", {{day(21), 200.0, 100.0}}, {80, 85, 90, 95, 100}, 0},
-        {"a price left out is skipped", {{day(18), std::nullopt, 47.0}, {day(19), 0.0, 47.0}}, {160, 170, 180, 190, 200}, 2},
+        {"a split four for one", {{day(18), 188.0, 47.0, "除權息"}}, {40, 42.5, 180, 190, 200}, 0},
+        {"two events multiply", {{day(20), 190.0, 95.0, "除權息"}, {day(18), 170.0, 85.0, "除權息"}}, {40, 42.5, 90, 95, 200}, 0},
+        {"on the first day: nothing before it", {{day(16), 100.0, 50.0, "除權息"}}, {160, 170, 180, 190, 200}, 0},
+        {"after the last day: every day", {{day(21), 200.0, 100.0, "除權息"}}, {80, 85, 90, 95, 100}, 0},
+        {"a price left out is skipped", {{day(18), std::nullopt, 47.0, "除權息"}, {day(19), 0.0, 47.0, "除權息"}}, {160, 170, 180, 190, 200}, 2},
     };
     for (const auto& c : cases) {
         chart::DaySeries series = fiveDays();

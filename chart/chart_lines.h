@@ -1,0 +1,52 @@
+#pragma once
+
+#include "chart/adjusted_series.h"
+#include "chart/chart_settings.h"
+#include "chart/day_series.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace chart {
+
+// One value per slot of a series; a day without one leaves a gap.
+using SlotValues = std::vector<std::optional<double>>;
+
+// The mean of the last `period` values, taken over the days that have one:
+// a day the security did not trade is no trading day of it. A day without
+// a value has no mean, nor has any day before `period` values were seen.
+SlotValues movingAverage(const SlotValues& values, int period);
+
+struct DayChange {
+    std::optional<double> change;
+    std::optional<double> percent;
+};
+
+// The day's close against the latest close before it, across days without
+// one; nothing for a day without a close or without an earlier one.
+DayChange changeOf(const std::vector<Day>& days, std::size_t slot);
+
+// An event drawn at the first slot on or after its date; an event before the
+// first day or after the last has no slot.
+struct EventMark {
+    std::size_t slot;
+    PriceEvent event;
+};
+
+std::vector<EventMark> eventMarks(const std::vector<Day>& days, const std::vector<PriceEvent>& events);
+
+// Everything the chart draws of a security, slot by slot.
+struct ChartLines {
+    DaySeries series;                   // adjusted when the settings ask for it
+    std::vector<SlotValues> averages;   // of the close, one per period of the settings
+    SlotValues volumeAverage;           // of the volume, over 5 days
+    std::vector<EventMark> marks;
+    int skippedEvents = 0;              // events the adjustment could not use
+};
+
+inline constexpr int volumeAveragePeriod = 5;
+
+ChartLines chartLines(DaySeries series, const std::vector<PriceEvent>& events, const ChartSettings& settings);
+
+}  // namespace chart

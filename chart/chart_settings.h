@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+// What the user chose for the chart, kept between runs.
+struct ChartSettings {
+    std::vector<int> averagePeriods{5, 20, 60};  // 週線, 月線, 季線
+    bool adjusted = false;                       // 還原權值
+    bool logScale = false;
+};
+
+inline constexpr int longestPeriod = 480;
+inline constexpr std::size_t mostAverages = 6;
+
+// The periods as typed, "5, 20, 60": whole numbers of days from 2 to
+// longestPeriod, separated by commas or spaces, a period typed twice taken
+// once, at most mostAverages. An empty text is no average at all; anything
+// else that does not read is nothing.
+std::optional<std::vector<int>> readPeriods(std::string_view text);
+std::string periodsText(const std::vector<int>& periods);
+
+}  // namespace chart
