@@ -61,6 +61,7 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
       m_options(std::move(options)),
       m_dataFiles(m_options.dataDir, dxMemData1),
       m_tradeStore(m_dataFiles.trades()),
+      m_events(tables::makeEventTable(settings), m_dataFiles.eventFile()),
       m_network(new QNetworkAccessManager(this)),
       m_limiter(m_options.requestInterval, m_clock),
       m_todayRun(makeTodayRun())
@@ -127,8 +128,10 @@ void TForm1::createControls()
     (new QVBoxLayout(cxTabSheet2))->addWidget(Memo1);
     cxTabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
     cxPageControl1->addTab(cxTabSheet2, "檢視原始檔");
+    chartTab = new QWidget;
     priceChart = new chart::PriceChart;
-    cxPageControl1->addTab(priceChart, "走勢圖");
+    cxPageControl1->addTab(chartTab, "走勢圖");
+    chartWindow = new ChartWindow(priceChart, chartTab, this);
 
     cxSplitter1 = new SplitterBar(cxPageControl1, this);
 
@@ -220,6 +223,12 @@ void TForm1::connectCommands()
     connect(DataSource1, &QAbstractItemModel::modelReset, this, &TForm1::refreshChart);
     connect(DataSource1, &QAbstractItemModel::dataChanged, this, &TForm1::refreshChart);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::refreshChart);
+    connect(chartWindow, &ChartWindow::opened, this, &TForm1::refreshChart);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::giveChartRoom);
+    connect(cxPageControl1, &QTabWidget::tabBarDoubleClicked, this, [this](int tab) {
+        if (cxPageControl1->widget(tab) == chartTab)
+            chartWindow->open();
+    });
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
     // Another program (a job from cron, a second window) may save Trade meanwhile.
     auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_dataFiles.folder().string())}, this);
@@ -320,14 +329,40 @@ void TForm1::catchUpWithTradeFile()
 
 void TForm1::refreshChart()
 {
-    if (cxPageControl1->currentWidget() != priceChart)
+    if (cxPageControl1->currentWidget() != chartTab && !chartWindow->isVisible())
         return;
-    const int record = dxMemData1.currentRecord();
-    const std::string_view code = record >= 0 ? dxMemData1.text(record, dxMemData1StockID) : std::string_view();
-    if (code.empty())
-        priceChart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
-    else
-        priceChart->showSeries(chart::daySeries(dxMemData1, code));
+    reported(this, [this] {
+        const int record = dxMemData1.currentRecord();
+        const std::string_view code = record >= 0 ? dxMemData1.text(record, dxMemData1StockID) : std::string_view();
+        if (code.empty())
+            priceChart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
+        else
+            priceChart->showSeries(chart::daySeries(dxMemData1, code), chart::priceEventsOf(m_events.current(), code));
+    })();
+}
+
+// The chart needs room to be read: while its tab is chosen, the panel takes
+// three fifths of what it shares with the grid, and gives it back after.
+void TForm1::giveChartRoom()
+{
+    const bool chartChosen = cxPageControl1->currentWidget() == chartTab;
+    if (!chartChosen) {
+        if (m_panelHeightBeforeChart)
+            cxPageControl1->setFixedHeight(*std::exchange(m_panelHeightBeforeChart, std::nullopt));
+        return;
+    }
+    if (cxPageControl1->height() == 0)
+        return;  // collapsed by the user
+    if (!m_panelHeightBeforeChart)
+        m_panelHeightBeforeChart = cxPageControl1->height();
+    const int shared = cxPageControl1->height() + dxDBGrid1->height();
+    cxPageControl1->setFixedHeight(std::max(*m_panelHeightBeforeChart, shared * 3 / 5));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    giveChartRoom();
 }
 
 void TForm1::openRangeDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/chart_window.h"
 #include "app/date_edit.h"
 #include "app/program_options.h"
 #include "app/range_dialog.h"
@@ -14,6 +15,7 @@
 #include "grid/quote_grid.h"
 #include "quotes/quote_scan.h"
 #include "tables/data_files.h"
+#include "tables/followed_table_file.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 #include "tables/trade_tables.h"
@@ -103,7 +105,9 @@ public:
     QWebEngineView* WebBrowser1;
     QWidget* cxTabSheet2;
     QPlainTextEdit* Memo1;
-    chart::PriceChart* priceChart;  // the third tab, "走勢圖": the grid's current security
+    QWidget* chartTab;              // the third tab, "走勢圖"
+    chart::PriceChart* priceChart;  // the grid's current security, in its tab or its own window
+    ChartWindow* chartWindow;
     SplitterBar* cxSplitter1;
     QFrame* CoolBar2;
     QWidget* ToolBar2;
@@ -125,6 +129,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<TodayRun> makeTodayRun();
     void openRangeDialog();
     void refreshChart();
+    void giveChartRoom();
     std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
     bool mayCloseDuringRange();
     void followTradeFile();
@@ -155,11 +161,13 @@ private:
     const ProgramOptions m_options;
     tables::DataFiles m_dataFiles;
     tables::TradeStore& m_tradeStore;
+    tables::FollowedTableFile m_events;
     QNetworkAccessManager* m_network;
     exchange::SteadyClock m_clock;
     exchange::RequestLimiter m_limiter;
     std::unique_ptr<TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
+    std::optional<int> m_panelHeightBeforeChart;  // while the chart's tab is chosen
     bool m_shown = false;
     bool m_closing = false;
     bool m_terminating = false;  // closing for a signal: nobody is asked

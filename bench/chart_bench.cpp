@@ -1,6 +1,8 @@
-// The chart of one security out of a million records: its days found, and
-// the chart drawn when the grid moves to another security of 5,000 or of
-// 250 days, and the first chart of the tab. Run: build/bench/chart_bench
+// The chart of one security out of a million records: its days found, the
+// chart drawn when the grid moves to another security of 5,000 or of 250
+// days (three averages and the adjusted series, painted), a zoom step over
+// every one of 5,000 days, and the first chart of the tab.
+// Run: build/bench/chart_bench
 #include "bench/trade_data.h"
 
 #include "chart/adjusted_series.h"
@@ -9,6 +11,9 @@
 #include "tables/trade_tables.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QSettings>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,42 +27,97 @@ tables::Table tradesOf(int securities, int days)
     return trades;
 }
 
+std::string codeOf(const tables::Table& trades, int row)
+{
+    return std::string(trades.text(row, tables::TradeField::StockId));
+}
+
+// 4,000 events over the dates, one in a hundred of them for each of codes.
+tables::Table eventsOf(const std::vector<std::string>& codes, int days)
+{
+    tables::Table events = tables::makeEventTable(tables::RegionalSettings{});
+    events.open();
+    const auto dates = bench::makeTradeDates(days);
+    for (int event = 0; event < 4000; ++event) {
+        tables::PendingRecord record(events);
+        const bool theirs = event % 100 < static_cast<int>(codes.size());
+        events.setText(tables::EventField::StockId, theirs ? codes[static_cast<std::size_t>(event % 100)] : std::to_string(event));
+        events.setText(tables::EventField::EventDate, dates[static_cast<std::size_t>(event) * static_cast<std::size_t>(days) / 4000]);
+        events.setNumber(tables::EventField::CloseBefore, 100);
+        events.setNumber(tables::EventField::Reference, 96);
+        record.post();
+    }
+    return events;
+}
+
+// A chart with the averages of every day and the adjusted prices, painted
+// the way the screen paints it, into an image of its size.
+struct ShownChart {
+    ShownChart()
+    {
+        QSettings().remove("chart");
+        chart.setAdjusted(true);
+        chart.resize(1000, 560);
+        chart.show();
+    }
+    void paint() { chart.render(&screen); }
+    chart::PriceChart chart;
+    QImage screen{1000, 560, QImage::Format_RGB32};
+};
+
 // The grid moving between two securities: each switch draws the other one.
 void switchBetweenSecurities(benchmark::State& state, int securities, int days)
 {
     const tables::Table trades = tradesOf(securities, days);
-    const std::string codes[] = {std::string(trades.text(0, tables::TradeField::StockId)),
-                                 std::string(trades.text(1, tables::TradeField::StockId))};
-    chart::PriceChart chart;
-    chart.resize(900, 400);
-    chart.show();
-    int which = 0;
+    const std::vector<std::string> codes = {codeOf(trades, 0), codeOf(trades, 1)};
+    const tables::Table events = eventsOf(codes, days);
+    ShownChart shown;
+    std::size_t which = 0;
     for (auto _ : state) {
-        chart.showSeries(chart::daySeries(trades, codes[which ^= 1]));
-        QCoreApplication::processEvents();
+        const std::string& code = codes[which ^= 1];
+        shown.chart.showSeries(chart::daySeries(trades, code), chart::priceEventsOf(events, code));
+        shown.paint();
     }
-    state.counters["days"] = static_cast<double>(chart.candles().size());
+    state.counters["days"] = static_cast<double>(shown.chart.lines().series.days.size());
     state.counters["records"] = trades.recordCount();
 }
 
-// The first chart the tab draws: every day's item made anew.
+// A step of + or − with all 5,000 days in sight, the most a step ever paints.
+void zoomStep(benchmark::State& state)
+{
+    const tables::Table trades = tradesOf(200, 5000);
+    const std::string code = codeOf(trades, 0);
+    const tables::Table events = eventsOf({code}, 5000);
+    ShownChart shown;
+    shown.chart.showSeries(chart::daySeries(trades, code), chart::priceEventsOf(events, code));
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&shown.chart, &event);
+        shown.paint();
+    };
+    while (shown.chart.slotWindow().count() < 5000)
+        press(Qt::Key_Minus);
+    bool in = true;
+    for (auto _ : state)
+        press(std::exchange(in, !in) ? Qt::Key_Plus : Qt::Key_Minus);
+}
+
+// The first chart the tab draws.
 void firstChart(benchmark::State& state)
 {
     const tables::Table trades = tradesOf(200, 5000);
-    const std::string code(trades.text(0, tables::TradeField::StockId));
+    const std::string code = codeOf(trades, 0);
     for (auto _ : state) {
-        chart::PriceChart chart;
-        chart.resize(900, 400);
-        chart.show();
-        chart.showSeries(chart::daySeries(trades, code));
-        QCoreApplication::processEvents();
+        ShownChart shown;
+        shown.chart.showSeries(chart::daySeries(trades, code));
+        shown.paint();
     }
 }
 
 void seriesOfOneSecurity(benchmark::State& state, int securities, int days)
 {
     const tables::Table trades = tradesOf(securities, days);
-    const std::string code(trades.text(0, tables::TradeField::StockId));
+    const std::string code = codeOf(trades, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(chart::daySeries(trades, code));
 }
@@ -67,18 +127,8 @@ void seriesOfOneSecurity(benchmark::State& state, int securities, int days)
 void adjustedSeriesOfOneSecurity(benchmark::State& state)
 {
     const tables::Table trades = tradesOf(200, 5000);
-    const std::string code(trades.text(0, tables::TradeField::StockId));
-    tables::Table events = tables::makeEventTable(tables::RegionalSettings{});
-    events.open();
-    const auto dates = bench::makeTradeDates(5000);
-    for (int event = 0; event < 4000; ++event) {
-        tables::PendingRecord record(events);
-        events.setText(tables::EventField::StockId, event % 100 == 0 ? code : std::to_string(event));
-        events.setText(tables::EventField::EventDate, dates[static_cast<std::size_t>(event) * 5000 / 4000]);
-        events.setNumber(tables::EventField::CloseBefore, 100);
-        events.setNumber(tables::EventField::Reference, 96);
-        record.post();
-    }
+    const std::string code = codeOf(trades, 0);
+    const tables::Table events = eventsOf({code}, 5000);
     for (auto _ : state) {
         chart::DaySeries series = chart::daySeries(trades, code);
         chart::adjustForEvents(series, chart::priceEventsOf(events, code));
@@ -92,12 +142,14 @@ BENCHMARK(adjustedSeriesOfOneSecurity)->Unit(benchmark::kMillisecond)->Repetitio
 BENCHMARK_CAPTURE(seriesOfOneSecurity, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_250, 4000, 250)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(zoomStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(firstChart)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationName("Project1 chart_bench");  // its settings are not the user's
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -71,6 +71,7 @@ ChartLines chartLines(DaySeries series, const std::vector<PriceEvent>& events, c
     if (settings.adjusted)
         lines.skippedEvents = adjustForEvents(series, events);
     lines.marks = eventMarks(series.days, events);
+    lines.averagePeriods = settings.averagePeriods;
     const SlotValues closes = valuesOf(series.days, &Day::close);
     for (const int period : settings.averagePeriods)
         lines.averages.push_back(movingAverage(closes, period));

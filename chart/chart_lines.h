@@ -39,7 +39,8 @@ std::vector<EventMark> eventMarks(const std::vector<Day>& days, const std::vecto
 // Everything the chart draws of a security, slot by slot.
 struct ChartLines {
     DaySeries series;                   // adjusted when the settings ask for it
-    std::vector<SlotValues> averages;   // of the close, one per period of the settings
+    std::vector<int> averagePeriods;
+    std::vector<SlotValues> averages;   // of the close, one per period
     SlotValues volumeAverage;           // of the volume, over 5 days
     std::vector<EventMark> marks;
     int skippedEvents = 0;              // events the adjustment could not use

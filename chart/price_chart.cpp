@@ -1,330 +1,332 @@
 #include "chart/price_chart.h"
 
 #include "bridge/text.h"
+#include "dialogs/message_box.h"
 #include "tables/atomic_file.h"
-#include "tables/trade_tables.h"
 
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QContextMenuEvent>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileDialog>
-#include <QGraphicsItem>
-#include <QPainter>
-#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
-#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QToolButton>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace chart {
 namespace {
 
-const QColor rise(255, 0, 0);
-const QColor fall(0, 128, 0);
+const QString averagesKey = QStringLiteral("chart/averages");
+const QString adjustedKey = QStringLiteral("chart/adjusted");
+const QString logScaleKey = QStringLiteral("chart/logScale");
 
-// Noon of the day in UTC: the same date wherever the axis shows it, and plain
-// arithmetic where local time would consult the time zone for every day.
-qreal timestampOf(std::chrono::sys_days day)
+ChartSettings loadSettings()
 {
-    using namespace std::chrono;
-    return static_cast<qreal>(duration_cast<milliseconds>(day.time_since_epoch() + hours(12)).count());
+    const QSettings stored;
+    ChartSettings settings;
+    if (const QVariant text = stored.value(averagesKey); text.isValid())
+        settings.averagePeriods = readPeriods(text.toString().toStdString()).value_or(settings.averagePeriods);
+    settings.adjusted = stored.value(adjustedKey, false).toBool();
+    settings.logScale = stored.value(logScaleKey, false).toBool();
+    return settings;
 }
 
-QString number(const std::optional<double>& value, int decimals = 2)
+QToolButton* toolButton(QWidget* bar, const QString& caption, bool checkable = false)
 {
-    return value ? QString::number(*value, 'f', decimals) : QStringLiteral("—");
-}
-
-// The wheel zooms the dates around the mouse, dragging pans them, a double
-// click shows them all, and a hover asks about the day under the mouse.
-class DateZoomView : public QChartView {
-public:
-    DateZoomView(QChart* chart, std::function<void()> showAll, std::function<void(QPointF)> hover, QWidget* parent)
-        : QChartView(chart, parent), m_showAll(std::move(showAll)), m_hover(std::move(hover))
-    {
-        setMouseTracking(true);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const qreal factor = event->angleDelta().y() > 0 ? 0.8 : 1.25;
-        const QRectF area = chart()->plotArea();
-        const qreal x = event->position().x();
-        chart()->zoomIn(QRectF(area.left() + (x - area.left()) * (1 - factor), area.top(), area.width() * factor,
-                               area.height()));
-        event->accept();
-    }
-    void mousePressEvent(QMouseEvent* event) override { m_last = event->position().x(); }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (!(event->buttons() & Qt::LeftButton)) {
-            m_hover(event->position());
-            return;
-        }
-        chart()->scroll(m_last - event->position().x(), 0);
-        m_last = event->position().x();
-    }
-    void mouseDoubleClickEvent(QMouseEvent*) override { m_showAll(); }
-
-private:
-    std::function<void()> m_showAll;
-    std::function<void(QPointF)> m_hover;
-    qreal m_last = 0;
-};
-
-QDateTimeAxis* dateAxis(QChart* chart)
-{
-    auto* axis = new QDateTimeAxis;
-    axis->setFormat("yyyy/M/d");
-    chart->addAxis(axis, Qt::AlignBottom);
-    return axis;
-}
-
-}  // namespace
-
-// Every box of a pane in one item, each painted where the axes put it when
-// in sight: Qt Charts' own candlesticks make an object and an item per day,
-// which takes far longer than a frame for years of days.
-class BarsItem : public QGraphicsItem {
-public:
-    // frame: a series attached to the pane's axes, through which values map to the screen.
-    // Without a colour of their own, boxes are coloured by the day's move.
-    BarsItem(QChart* chart, QLineSeries* frame, std::optional<QColor> colour = std::nullopt)
-        : QGraphicsItem(chart), m_chart(chart), m_frame(frame), m_colour(std::move(colour))
-    {
-        setZValue(1);
-        QObject::connect(chart, &QChart::plotAreaChanged, [this] { prepareGeometryChange(); });
-    }
-
-    void setBoxes(QList<Candle> boxes)
-    {
-        m_boxes = std::move(boxes);
-        update();
-    }
-    const QList<Candle>& boxes() const { return m_boxes; }
-
-    QRectF boundingRect() const override { return m_chart->plotArea(); }
-
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
-    {
-        const QRectF area = m_chart->plotArea();
-        painter->setClipRect(area);
-        // Both axes are linear: two points give the mapping of every value.
-        const qreal day = 24 * 3600 * 1000.0;
-        const QPointF origin = m_chart->mapToPosition({0, 0}, m_frame);
-        const QPointF unit = m_chart->mapToPosition({day, 1}, m_frame);
-        const qreal perDay = unit.x() - origin.x();
-        const qreal perValue = unit.y() - origin.y();
-        const auto x = [&](qreal timestamp) { return origin.x() + timestamp / day * perDay; };
-        const auto y = [&](qreal value) { return origin.y() + value * perValue; };
-        const qreal halfWidth = std::max(0.5, perDay * 0.35);
-        for (const Candle& box : m_boxes) {
-            const qreal centre = x(box.timestamp);
-            if (centre < area.left() - halfWidth || centre > area.right() + halfWidth)
-                continue;
-            const QColor& colour = m_colour ? *m_colour : box.close >= box.open ? rise : fall;
-            painter->setPen(colour);
-            painter->drawLine(QPointF(centre, y(box.high)), QPointF(centre, y(box.low)));
-            const qreal top = std::min(y(box.open), y(box.close));
-            const qreal bottom = std::max(y(box.open), y(box.close));
-            painter->fillRect(QRectF(centre - halfWidth, top, 2 * halfWidth, bottom - top + 1), colour);
-        }
-    }
-
-private:
-    QChart* m_chart;
-    QLineSeries* m_frame;
-    std::optional<QColor> m_colour;
-    QList<Candle> m_boxes;
-};
-
-namespace {
-
-// An unseen series spanning a pane's values: its axes map the boxes too.
-QLineSeries* frameOf(QChart* chart, QAbstractAxis* dates, QAbstractAxis* values)
-{
-    auto* frame = new QLineSeries;
-    frame->setPen(Qt::NoPen);
-    chart->addSeries(frame);
-    frame->attachAxis(dates);
-    frame->attachAxis(values);
-    return frame;
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);  // the keys belong to the chart
+    bar->layout()->addWidget(button);
+    return button;
 }
 
 }  // namespace
 
 PriceChart::PriceChart(QWidget* parent)
-    : QWidget(parent), m_subtitle(new QLabel(this)), m_price(new QChart), m_volume(new QChart),
-      m_priceDates(dateAxis(m_price)), m_volumeDates(dateAxis(m_volume)), m_prices(new QValueAxis),
-      m_volumeAxis(new QValueAxis)
+    : QWidget(parent), m_toolBar(createToolBar()), m_settings(loadSettings())
 {
-    const auto showAll = [this] { showFullRange(); };
-    m_priceView = new DateZoomView(m_price, showAll, [this](QPointF at) { showDayAt(m_priceView->mapToScene(at.toPoint())); }, this);
-    m_volumeView = new DateZoomView(m_volume, showAll, [](QPointF) {}, this);
-    // The tab is low: every pixel goes to the days.
-    for (QChart* chart : {m_price, m_volume}) {
-        chart->legend()->hide();
-        chart->setMargins(QMargins(2, 2, 2, 2));
-        chart->layout()->setContentsMargins(0, 0, 0, 0);
-        chart->setBackgroundRoundness(0);
-    }
-    m_volumeAxis->setTitleText("成交張數");
-    m_volumeAxis->setTickCount(3);
-    m_volumeAxis->setLabelFormat("%.0f");
-    m_price->addAxis(m_prices, Qt::AlignLeft);
-    m_volume->addAxis(m_volumeAxis, Qt::AlignLeft);
-    m_candles = new BarsItem(m_price, frameOf(m_price, m_priceDates, m_prices));
-    m_volumes = new BarsItem(m_volume, frameOf(m_volume, m_volumeDates, m_volumeAxis), QColor(110, 110, 160));
-    // Zooming and panning move the boxes with the axes.
-    connect(m_priceDates, &QDateTimeAxis::rangeChanged, this, [this] { m_candles->update(); });
-    connect(m_volumeDates, &QDateTimeAxis::rangeChanged, this, [this] { m_volumes->update(); });
-    connect(m_prices, &QValueAxis::rangeChanged, this, [this] { m_candles->update(); });
-    connect(m_volumeAxis, &QValueAxis::rangeChanged, this, [this] { m_volumes->update(); });
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumHeight(160);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_subtitle);
-    layout->addWidget(m_priceView, 3);
-    layout->addWidget(m_volumeView, 1);
-    // The volume shows the days the prices show.
-    connect(m_priceDates, &QDateTimeAxis::rangeChanged, m_volumeDates, &QDateTimeAxis::setRange);
-    connect(m_volumeDates, &QDateTimeAxis::rangeChanged, m_priceDates, &QDateTimeAxis::setRange);
+    layout->addWidget(m_toolBar);
+    layout->addStretch();
+    adjustedButton->setChecked(m_settings.adjusted);
+    logScaleButton->setChecked(m_settings.logScale);
+    connect(adjustedButton, &QToolButton::toggled, this, &PriceChart::setAdjusted);
+    connect(logScaleButton, &QToolButton::toggled, this, &PriceChart::setLogScale);
+    connect(averagesButton, &QToolButton::clicked, this, &PriceChart::askForPeriods);
+    connect(windowButton, &QToolButton::clicked, this, &PriceChart::windowRequested);
     showNothing("請在表格中選一列，以畫出該證券的走勢。");
 }
 
 PriceChart::~PriceChart() = default;
 
+QWidget* PriceChart::createToolBar()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 0, 4, 0);
+    m_title = new QLabel(bar);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    layout->addWidget(m_title);
+    m_notes = new QLabel(bar);
+    m_notes->setStyleSheet("color: #a05000");
+    layout->addWidget(m_notes, 1);
+    adjustedButton = toolButton(bar, "還原權值", true);
+    logScaleButton = toolButton(bar, "對數刻度", true);
+    averagesButton = toolButton(bar, "均線...");
+    windowButton = toolButton(bar, "獨立視窗");
+    return bar;
+}
+
 QString PriceChart::title() const
 {
-    return m_price->title();
+    return m_title->text();
 }
 
-const QList<Candle>& PriceChart::candles() const
+QString PriceChart::notes() const
 {
-    return m_candles->boxes();
+    return m_notes->text();
 }
 
-const QList<Candle>& PriceChart::volumes() const
+QString PriceChart::readout() const
 {
-    return m_volumes->boxes();
+    if (m_lines.series.days.empty())
+        return {};
+    return readoutText(m_lines, m_crosshair.slot.value_or(m_lines.series.days.size() - 1));
 }
 
-void PriceChart::refillCloses(const QList<QList<QPointF>>& segments)
+QRectF PriceChart::chartArea() const
 {
-    while (m_closeLines.size() > static_cast<std::size_t>(segments.size())) {
-        m_price->removeSeries(m_closeLines.back());
-        delete m_closeLines.back();
-        m_closeLines.pop_back();
-    }
-    while (m_closeLines.size() < static_cast<std::size_t>(segments.size())) {
-        auto* line = new QLineSeries;
-        line->setPen(QPen(QColor(40, 90, 200), 1));  // a thin line strokes fast
-        m_price->addSeries(line);
-        line->attachAxis(m_priceDates);
-        line->attachAxis(m_prices);
-        m_closeLines.push_back(line);
-    }
-    for (std::size_t i = 0; i < m_closeLines.size(); ++i)
-        m_closeLines[i]->replace(segments[static_cast<qsizetype>(i)]);
+    return QRectF(rect()).adjusted(0, m_toolBar->height(), -2, -2);
+}
+
+ChartGeometry PriceChart::geometry() const
+{
+    return geometryOf(chartArea(), QFontMetricsF(font()), m_window);
 }
 
 void PriceChart::showNothing(const QString& why)
 {
     m_series = {};
-    m_candles->setBoxes({});
-    m_volumes->setBoxes({});
-    refillCloses({});
-    m_price->setTitle(why);
-    m_subtitle->clear();
+    m_events.clear();
+    m_why = why;
+    m_title->setText(why);
+    recompute();
 }
 
-void PriceChart::showSeries(DaySeries series)
+void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events)
 {
     m_series = std::move(series);
-    m_price->setTitle(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name));
+    m_events = std::move(events);
+    m_why.clear();
+    const std::size_t total = m_series.days.size();
+    m_window.reset(total, m_chosenCount.value_or(slotsThatFit(geometry().price.width())));
+    m_crosshair = {};
+    recompute();
+}
+
+// What is drawn follows the series and the settings; the window stays.
+void PriceChart::recompute()
+{
+    m_lines = chartLines(m_series, m_events, m_settings);
+    if (m_window.total() != m_lines.series.days.size())
+        m_window.reset(m_lines.series.days.size(), 0);
+    if (m_why.isEmpty()) {
+        const bool adjusted = m_settings.adjusted && !m_lines.marks.empty();
+        m_title->setText(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name) +
+                         (adjusted ? "（還原權值）" : ""));
+    }
+    refreshNotes();
+    update();
+}
+
+void PriceChart::refreshNotes()
+{
     QStringList notes;
     if (m_series.unreadableDates > 0)
         notes << QStringLiteral("%1 筆的交易日期無法辨識，未畫出").arg(m_series.unreadableDates);
     if (m_series.duplicateDates > 0)
         notes << QStringLiteral("%1 筆重複的日期只畫較後匯入的一筆").arg(m_series.duplicateDates);
-    m_subtitle->setText(notes.join(QStringLiteral("；")));
-
-    QList<Candle> candles;
-    QList<Candle> volumeBars;
-    QList<QList<QPointF>> closes;
-    bool lineBroken = true;
-    for (const Day& day : m_series.days) {
-        const qreal at = timestampOf(day.date);
-        if (day.open && day.high && day.low && day.close)
-            candles.append({at, *day.open, *day.high, *day.low, *day.close});
-        if (day.volume)
-            volumeBars.append({at, 0, *day.volume, 0, *day.volume});
-        if (!day.close) {
-            lineBroken = true;  // a day without a close breaks the line
-            continue;
-        }
-        if (std::exchange(lineBroken, false))
-            closes.append(QList<QPointF>());
-        closes.back().append(QPointF(at, *day.close));
-    }
-    m_candles->setBoxes(std::move(candles));
-    m_volumes->setBoxes(std::move(volumeBars));
-    refillCloses(closes);
-    showFullRange();
+    if (m_settings.adjusted && m_why.isEmpty() && m_lines.marks.empty())
+        notes << QStringLiteral("「Events」中沒有這段期間的除權息等事件，價格未還原：以「區間」收集，或執行 Project1 --collect-events 起日 迄日");
+    if (m_settings.adjusted && m_lines.skippedEvents > 0)
+        notes << QStringLiteral("%1 個事件缺少收盤價或參考價，未還原").arg(m_lines.skippedEvents);
+    m_notes->setText(notes.join(QStringLiteral("；")));
+    m_notes->setToolTip(m_notes->text());
 }
 
-void PriceChart::showFullRange()
+void PriceChart::setAveragePeriods(std::vector<int> periods)
 {
-    if (m_series.days.empty())
+    m_settings.averagePeriods = std::move(periods);
+    saveSettings();
+    recompute();
+}
+
+void PriceChart::setAdjusted(bool adjusted)
+{
+    m_settings.adjusted = adjusted;
+    adjustedButton->setChecked(adjusted);
+    saveSettings();
+    recompute();
+}
+
+void PriceChart::setLogScale(bool logScale)
+{
+    m_settings.logScale = logScale;
+    logScaleButton->setChecked(logScale);
+    saveSettings();
+    update();
+}
+
+void PriceChart::saveSettings() const
+{
+    QSettings stored;
+    stored.setValue(averagesKey, QString::fromStdString(periodsText(m_settings.averagePeriods)));
+    stored.setValue(adjustedKey, m_settings.adjusted);
+    stored.setValue(logScaleKey, m_settings.logScale);
+}
+
+void PriceChart::askForPeriods()
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(this, "均線", QStringLiteral("收盤價均線的天數，以逗號分開（2 到 %1 天，最多 %2 條）：")
+                                                               .arg(longestPeriod).arg(mostAverages),
+                                               QLineEdit::Normal, QString::fromStdString(periodsText(m_settings.averagePeriods)),
+                                               &accepted);
+    if (!accepted)
         return;
-    const qint64 day = 24 * 3600 * 1000;
-    const auto first = static_cast<qint64>(timestampOf(m_series.days.front().date)) - day;
-    const auto last = static_cast<qint64>(timestampOf(m_series.days.back().date)) + day;
-    m_priceDates->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    double low = std::numeric_limits<double>::max();
-    double high = std::numeric_limits<double>::lowest();
-    double volume = 0;
-    for (const Day& d : m_series.days) {
-        for (const auto& price : {d.low, d.close, d.high, d.open}) {
-            if (price) {
-                low = std::min(low, *price);
-                high = std::max(high, *price);
-            }
-        }
-        volume = std::max(volume, d.volume.value_or(0));
-    }
-    if (low <= high)
-        m_prices->setRange(low, high);
-    m_volumeAxis->setRange(0, std::max(volume, 1.0));
-    m_prices->applyNiceNumbers();
-    m_volumeAxis->applyNiceNumbers();
+    if (const auto periods = readPeriods(text.toStdString()))
+        setAveragePeriods(*periods);
+    else
+        dialogs::MessageBox::show(this, QMessageBox::Warning, "均線", QStringLiteral("無法辨識「%1」：均線天數未變更。").arg(text),
+                                  QMessageBox::Ok);
 }
 
-// The day nearest the mouse, with its numbers.
-void PriceChart::showDayAt(QPointF scenePosition)
+void PriceChart::paintEvent(QPaintEvent*)
 {
-    const QPointF position = m_price->mapFromScene(scenePosition);
-    if (m_series.days.empty() || !m_price->plotArea().contains(position)) {
+    QPainter painter(this);
+    painter.fillRect(chartArea(), palette().base());
+    paintChart(painter, geometry(), m_lines, m_settings.logScale, m_crosshair);
+}
+
+void PriceChart::zoomBy(double factor, std::size_t anchor)
+{
+    m_window.zoom(factor, anchor);
+    m_chosenCount = m_window.count();
+    update();
+}
+
+void PriceChart::moveCrosshairTo(std::size_t slot)
+{
+    if (m_window.total() == 0)
+        return;
+    m_crosshair = {std::min(slot, m_window.total() - 1), std::nullopt};
+    m_window.bringIntoView(*m_crosshair.slot);
+    update();
+}
+
+void PriceChart::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    if (event->button() == Qt::LeftButton) {
+        m_dragX = event->position().x();
+        m_dragFirst = m_window.first();
+    }
+}
+
+void PriceChart::mouseMoveEvent(QMouseEvent* event)
+{
+    const ChartGeometry g = geometry();
+    if (m_window.total() == 0)
+        return;
+    if (m_dragX && (event->buttons() & Qt::LeftButton)) {
+        const auto moved = static_cast<std::ptrdiff_t>(std::lround((*m_dragX - event->position().x()) / g.slotWidth()));
+        m_window.pan(static_cast<std::ptrdiff_t>(m_dragFirst) + moved - static_cast<std::ptrdiff_t>(m_window.first()));
+    }
+    m_crosshair = {g.slotAt(event->position().x()), event->position().y()};
+    const QString tip = tipAt(event->position());
+    if (tip.isEmpty())
         QToolTip::hideText();
-        return;
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+    update();
+}
+
+void PriceChart::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragX.reset();
+}
+
+void PriceChart::mouseDoubleClickEvent(QMouseEvent*)
+{
+    m_window.showAll();
+    m_chosenCount = m_window.count();
+    update();
+}
+
+void PriceChart::wheelEvent(QWheelEvent* event)
+{
+    if (m_window.total() > 0)
+        zoomBy(event->angleDelta().y() > 0 ? 0.8 : 1.25, geometry().slotAt(event->position().x()));
+    event->accept();
+}
+
+void PriceChart::leaveEvent(QEvent*)
+{
+    m_crosshair = {};
+    update();
+}
+
+void PriceChart::keyPressEvent(QKeyEvent* event)
+{
+    if (m_window.total() == 0)
+        return QWidget::keyPressEvent(event);
+    const std::size_t last = m_window.total() - 1;
+    const std::size_t at = m_crosshair.slot.value_or(std::min(m_window.end(), m_window.total()) - 1);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return moveCrosshairTo(m_crosshair.slot && at > 0 ? at - 1 : at);
+    case Qt::Key_Right:
+        return moveCrosshairTo(m_crosshair.slot ? std::min(at + 1, last) : at);
+    case Qt::Key_Home:
+        return moveCrosshairTo(0);
+    case Qt::Key_End:
+        return moveCrosshairTo(last);
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return zoomBy(0.8, at);
+    case Qt::Key_Minus:
+        return zoomBy(1.25, at);
+    default:
+        QWidget::keyPressEvent(event);
     }
-    const qreal timestamp = m_price->mapToValue(position).x();  // through the first series, the frame
-    const Day& day = *std::ranges::min_element(
-        m_series.days, {}, [&](const Day& d) { return std::abs(timestampOf(d.date) - timestamp); });
-    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(timestampOf(day.date)), Qt::UTC).date();
-    QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n開盤 %2　最高 %3\n最低 %4　收盤 %5\n漲跌 %6%7\n成交張數 %8")
-                                           .arg(date.toString(u"yyyy/M/d"), number(day.open), number(day.high),
-                                                number(day.low), number(day.close), bridge::screenText(day.mark),
-                                                number(day.change), number(day.volume, 0)));
+}
+
+QString PriceChart::tipAt(QPointF position) const
+{
+    const ChartGeometry g = geometry();
+    if (m_lines.marks.empty() || !g.dates.adjusted(-4, 0, 4, 0).contains(position))
+        return {};
+    const std::size_t slot = g.slotAt(position.x());
+    QStringList tips;
+    for (const EventMark& mark : m_lines.marks) {
+        if (std::abs(g.xOf(mark.slot) - position.x()) <= std::max<qreal>(5, g.slotWidth() / 2) || mark.slot == slot)
+            tips << eventText(mark.event);
+    }
+    return tips.join("\n");
 }
 
 void PriceChart::savePng(const std::filesystem::path& path)
@@ -341,12 +343,24 @@ void PriceChart::savePng(const std::filesystem::path& path)
 void PriceChart::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    menu.addAction(adjustedButton->text(), this, &PriceChart::setAdjusted)->setCheckable(true);
+    menu.actions().back()->setChecked(m_settings.adjusted);
+    menu.addAction(logScaleButton->text(), this, &PriceChart::setLogScale)->setCheckable(true);
+    menu.actions().back()->setChecked(m_settings.logScale);
+    menu.addAction(averagesButton->text(), this, &PriceChart::askForPeriods);
+    menu.addAction(windowButton->text(), this, &PriceChart::windowRequested);
+    menu.addSeparator();
     QAction* save = menu.addAction("另存為 PNG 圖檔...");
     if (menu.exec(event->globalPos()) != save)
         return;
     const QString path = QFileDialog::getSaveFileName(this, "另存走勢圖", QString(), "PNG (*.png)");
-    if (!path.isEmpty())
+    if (path.isEmpty())
+        return;
+    try {
         savePng(path.toStdString());
+    } catch (const std::exception& error) {
+        dialogs::MessageBox::show(this, QMessageBox::Warning, "另存走勢圖", QString::fromLocal8Bit(error.what()), QMessageBox::Ok);
+    }
 }
 
 }  // namespace chart

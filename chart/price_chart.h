@@ -1,38 +1,26 @@
 #pragma once
 
-#include "chart/day_series.h"
+#include "chart/chart_geometry.h"
+#include "chart/chart_lines.h"
+#include "chart/chart_painter.h"
 
-#include <QList>
-#include <QPointF>
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-class QChart;
-class QChartView;
-class QDateTimeAxis;
 class QLabel;
-class QLineSeries;
-class QValueAxis;
+class QToolButton;
 
 namespace chart {
 
-class BarsItem;
-
-// A day's box as drawn: a candle (open, high, low, close), or a volume bar
-// from 0 to its height.
-struct Candle {
-    qreal timestamp;  // ms since the epoch, noon of the day
-    qreal open;
-    qreal high;
-    qreal low;
-    qreal close;
-};
-
-// One security's days: candlesticks and a line of the closes above, the
-// volume below on the same dates. The wheel zooms the dates, dragging pans,
-// a double click shows every day again; a hover tells a day's numbers.
+// One security's days as investors read them: a slot per trading day,
+// candles (a rise red, a fall green) with the averages of the close, the
+// volume with its own average below, and a crosshair whose day the top line
+// reads out. The wheel or + and − zoom, dragging pans, ← and → move the
+// crosshair a day, Home and End go to the first and the latest day, and a
+// double click shows every day. The toggles and the periods are remembered.
 class PriceChart : public QWidget {
     Q_OBJECT
 
@@ -40,37 +28,70 @@ public:
     explicit PriceChart(QWidget* parent = nullptr);
     ~PriceChart() override;
 
-    void showSeries(DaySeries series);
+    // events: the code's corporate actions, for the marks and 還原權值.
+    void showSeries(DaySeries series, std::vector<PriceEvent> events = {});
     void showNothing(const QString& why);
     // Through a temporary file, as every file of the program.
     void savePng(const std::filesystem::path& path);
 
+    void setAveragePeriods(std::vector<int> periods);
+    void setAdjusted(bool adjusted);
+    void setLogScale(bool logScale);
+    const ChartSettings& settings() const { return m_settings; }
+
     QString title() const;
-    const QList<Candle>& candles() const;
-    const QList<Candle>& volumes() const;
-    const std::vector<QLineSeries*>& closeLines() const { return m_closeLines; }
+    QString notes() const;
+    const ChartLines& lines() const { return m_lines; }
+    const SlotWindow& slotWindow() const { return m_window; }
+    std::optional<std::size_t> crosshair() const { return m_crosshair.slot; }
+    QString readout() const;
+    ChartGeometry geometry() const;
+    // What a hover at position tells: an event's numbers over its mark.
+    QString tipAt(QPointF position) const;
+
+    QToolButton* adjustedButton;
+    QToolButton* logScaleButton;
+    QToolButton* averagesButton;
+    QToolButton* windowButton;
+
+signals:
+    // The user asks for the chart in a window of its own.
+    void windowRequested();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void refillCloses(const QList<QList<QPointF>>& segments);
-    void showFullRange();
-    void showDayAt(QPointF scenePosition);
+    QWidget* createToolBar();
+    void recompute();
+    void refreshNotes();
+    void zoomBy(double factor, std::size_t anchor);
+    void moveCrosshairTo(std::size_t slot);
+    void askForPeriods();
+    void saveSettings() const;
+    QRectF chartArea() const;
 
-    QLabel* m_subtitle;
-    QChartView* m_priceView;
-    QChartView* m_volumeView;
-    QChart* m_price;
-    QChart* m_volume;
-    QDateTimeAxis* m_priceDates;
-    QDateTimeAxis* m_volumeDates;
-    QValueAxis* m_prices;
-    QValueAxis* m_volumeAxis;
-    BarsItem* m_candles;
-    BarsItem* m_volumes;
-    std::vector<QLineSeries*> m_closeLines;  // one per run of days with a close
-    DaySeries m_series;
+    QWidget* m_toolBar;
+    QLabel* m_title;
+    QLabel* m_notes;
+    QString m_why;  // shown when there is no series
+    DaySeries m_series;  // as traded
+    std::vector<PriceEvent> m_events;
+    ChartSettings m_settings;
+    ChartLines m_lines;
+    SlotWindow m_window;
+    std::optional<std::size_t> m_chosenCount;  // the zoom the user chose, kept from one security to the next
+    Crosshair m_crosshair;
+    std::optional<qreal> m_dragX;
+    std::size_t m_dragFirst = 0;
 };
 
 }  // namespace chart

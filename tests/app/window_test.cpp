@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -844,26 +843,62 @@ TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)
     auto form = shownWindow(QuoteSource::Today);
     run(*form, QDate(2023, 1, 31));
     run(*form, QDate(2023, 1, 30));
-    form->cxPageControl1->setCurrentWidget(form->priceChart);
+    const int panelHeight = form->cxPageControl1->height();
+    form->cxPageControl1->setCurrentWidget(form->chartTab);
     EXPECT_EQ(form->cxPageControl1->tabText(2), "走勢圖");
+    EXPECT_GT(form->cxPageControl1->height(), panelHeight) << "the chart is given room to be read";
 
     const int row = form->DataSource1->rowOfRecord(1);  // 1101 of 2023/1/31
     form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(row, 0));
     const chart::PriceChart& drawn = *form->priceChart;
     EXPECT_EQ(drawn.title(), "1101 台泥");
-    ASSERT_EQ(drawn.candles().size(), 2);
-    EXPECT_LT(drawn.candles()[0].timestamp, drawn.candles()[1].timestamp) << "by date, not by import";
-    EXPECT_EQ(drawn.candles()[0].close, 38.9);
-    ASSERT_EQ(drawn.closeLines().size(), 1u);
-    EXPECT_EQ(drawn.closeLines()[0]->count(), 2);
-    EXPECT_EQ(drawn.volumes().size(), 2);
+    const auto& days = drawn.lines().series.days;
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_LT(days[0].date, days[1].date) << "by date, not by import";
+    EXPECT_EQ(days[0].close, 38.9);
+    EXPECT_EQ(drawn.slotWindow().count(), 2u);
 
+    // A cron job fetches the events meanwhile: the chart reads them when it next draws.
+    writeFile(dataFile("Events").toStdString(), "StockID\tKind\tEventDate\tCloseBefore\tReference\r\n"
+                                                "2330\t\xb0\xa3\xc5\x76\xae\xa7\t2023/1/31\t538\t134.5\r\n");
     form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(form->DataSource1->rowOfRecord(0), 0));
     EXPECT_EQ(drawn.title(), "2330 台積電") << "moving to another security redraws";
+    ASSERT_EQ(drawn.lines().marks.size(), 1u);
+    EXPECT_EQ(drawn.lines().marks[0].event.kind, "\xb0\xa3\xc5\x76\xae\xa7");  // 除權息
 
     const TempDir dir;
     form->priceChart->savePng(dir.path("chart.png"));
     EXPECT_EQ(readFile(dir.path("chart.png")).substr(1, 3), "PNG");
+
+    form->cxPageControl1->setCurrentIndex(0);
+    EXPECT_EQ(form->cxPageControl1->height(), panelHeight) << "and gives it back";
+}
+
+// In a window of its own the chart keeps following the grid, whichever tab is chosen.
+TEST_F(WindowTest, TheChartOpensInAWindowOfItsOwnAndComesBack)
+{
+    writeStockList({"2330", "1101"});
+    server.serve(twseAnswerPath(QDate(2023, 1, 30)), twseAnswerFor(QDate(2023, 1, 30)), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    run(*form, QDate(2023, 1, 30));
+    form->cxPageControl1->setCurrentIndex(0);
+
+    form->priceChart->windowButton->click();
+    ASSERT_TRUE(form->chartWindow->isVisible());
+    EXPECT_EQ(form->priceChart->window(), form->chartWindow);
+    form->dxDBGrid1->view()->setCurrentIndex(form->DataSource1->index(form->DataSource1->rowOfRecord(1), 0));
+    EXPECT_EQ(form->priceChart->title(), "1101 台泥");
+
+    form->chartWindow->resize(700, 450);
+    form->chartWindow->close();
+    EXPECT_EQ(form->priceChart->window(), form.get()) << "back in its tab";
+    EXPECT_TRUE(form->priceChart->windowButton->isVisibleTo(form->chartTab));
+
+    form->priceChart->windowButton->click();
+    form.reset();  // the program ends with the chart's window open
+    auto next = shownWindow(QuoteSource::Today);
+    next->priceChart->windowButton->click();
+    EXPECT_EQ(next->chartWindow->size(), QSize(700, 450)) << "as large as it was last time";
 }
 
 }  // namespace

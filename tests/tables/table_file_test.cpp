@@ -1,6 +1,7 @@
 #include "tests/support/big5.h"
 #include "tests/support/table_events.h"
 #include "tables/errors.h"
+#include "tables/followed_table_file.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 #include "tests/support/temp_dir.h"
@@ -292,3 +293,25 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
 }
 
 }  // namespace
+
+TEST(FollowedTableFile, ReadsTheFileAgainOnlyWhenAnotherWriterReplacedIt)
+{
+    const TempDir dir;
+    const auto path = dir.path("Events");
+    tables::FollowedTableFile events(tables::makeEventTable(tables::RegionalSettings{}), path);
+    const auto codes = [&] {
+        std::string codes;
+        const tables::Table& table = events.current();
+        for (int row = 0; row < table.recordCount(); ++row)
+            codes += std::string(table.text(row, tables::EventField::StockId)) + " ";
+        return codes;
+    };
+    EXPECT_EQ(codes(), "") << "no file yet";
+    writeFile(path, "StockID\r\n2330\r\n");
+    EXPECT_EQ(codes(), "2330 ");
+    writeFile(dir.path("new"), "StockID\r\n2330\r\n0050\r\n");
+    std::filesystem::rename(dir.path("new"), path);  // as every writer of ours saves
+    EXPECT_EQ(codes(), "2330 0050 ");
+    std::filesystem::remove(path);
+    EXPECT_EQ(codes(), "");
+}

@@ -1,0 +1,46 @@
+#include "chart/chart_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+qreal ChartGeometry::xOf(std::size_t slot) const
+{
+    return price.left() + (static_cast<qreal>(slot) - static_cast<qreal>(window.first()) + 0.5) * slotWidth();
+}
+
+std::size_t ChartGeometry::slotAt(qreal x) const
+{
+    const auto offset = static_cast<std::ptrdiff_t>(std::floor((x - price.left()) / slotWidth()));
+    const auto last = static_cast<std::ptrdiff_t>(std::max<std::size_t>(window.count(), 1)) - 1;
+    return window.first() + static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(offset, 0, last));
+}
+
+ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window)
+{
+    ChartGeometry g;
+    g.window = window;
+    g.lineHeight = std::ceil(metrics.height()) + 2;
+    const qreal axisWidth = metrics.horizontalAdvance("0,000,000") + 10;
+    const qreal markRoom = 7;
+    const qreal left = area.left() + 4;
+    const qreal right = area.right() - axisWidth;
+    g.readout = QRectF(left, area.top(), area.width() - 8, 2 * g.lineHeight);
+    g.dates = QRectF(left, area.bottom() - g.lineHeight - markRoom, right - left, g.lineHeight + markRoom);
+    const qreal top = g.readout.bottom() + 2;
+    const qreal panes = std::max<qreal>(g.dates.top() - top - 4, 0);
+    // The volume takes a quarter, but never less than it needs to read.
+    const qreal volumeHeight = std::min(panes / 2, std::max(panes / 4, 3 * g.lineHeight));
+    g.price = QRectF(left, top, right - left, panes - volumeHeight);
+    g.volume = QRectF(left, g.price.bottom() + 4, right - left, volumeHeight);
+    return g;
+}
+
+std::size_t slotsThatFit(qreal plotWidth)
+{
+    constexpr qreal readableSlot = 3;  // a body of 2 pixels and a gap: a year in a window of 800
+    return static_cast<std::size_t>(std::max<qreal>(plotWidth / readableSlot, 0));
+}
+
+}  // namespace chart

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "chart/slot_axis.h"
+
+#include <QFontMetricsF>
+#include <QRectF>
+
+#include <cstddef>
+
+namespace chart {
+
+// Where each part of the chart goes in its area, and which x each slot in
+// sight takes: the readout lines on top, the prices, the volume, the dates
+// below, and the value labels on the right.
+struct ChartGeometry {
+    QRectF readout;  // two lines: the day's numbers, the averages' legend
+    QRectF price;
+    QRectF volume;
+    QRectF dates;    // the date labels, with the event marks along its top
+    qreal lineHeight = 0;
+    SlotWindow window;
+
+    qreal slotWidth() const { return price.width() / static_cast<qreal>(std::max<std::size_t>(window.count(), 1)); }
+    qreal xOf(std::size_t slot) const;
+    // The slot in sight under x, the nearest when x is beside the panes.
+    std::size_t slotAt(qreal x) const;
+};
+
+ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window);
+
+// How many slots fit in a plot width at a readable candle width.
+std::size_t slotsThatFit(qreal plotWidth);
+
+}  // namespace chart
