@@ -295,7 +295,7 @@ void PriceChart::keyPressEvent(QKeyEvent* event)
     if (m_window.total() == 0)
         return QWidget::keyPressEvent(event);
     const std::size_t last = m_window.total() - 1;
-    const std::size_t at = m_crosshair.slot.value_or(std::min(m_window.end(), m_window.total()) - 1);
+    const std::size_t at = m_crosshair.slot.value_or(m_window.end() - 1);
     switch (event->key()) {
     case Qt::Key_Left:
         return moveCrosshairTo(m_crosshair.slot && at > 0 ? at - 1 : at);
