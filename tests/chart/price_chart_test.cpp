@@ -2,6 +2,7 @@
 // toggles kept between runs, and the marks of events.
 #include "chart/price_chart.h"
 
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -76,7 +77,9 @@ TEST_F(PriceChartTest, KeysMoveTheCrosshairADayAndZoom)
     EXPECT_FALSE(chart->crosshair());
 
     const chart::ChartGeometry g = chart->geometry();
-    QTest::mouseMove(chart.get(), QPoint(static_cast<int>(g.xOf(1990)), static_cast<int>(g.price.center().y())));
+    const QPointF at(g.xOf(1990), g.price.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &move);
     EXPECT_EQ(chart->crosshair(), 1990u) << "the pointer takes the crosshair";
 }
 
