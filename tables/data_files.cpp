@@ -1,5 +1,7 @@
 #include "tables/data_files.h"
 
+#include "tables/cp950.h"
+#include "tables/errors.h"
 #include "tables/table_file.h"
 
 namespace tables {
@@ -12,8 +14,21 @@ DataFiles::DataFiles(std::filesystem::path folder, Table& trades)
 void DataFiles::loadStockList(Table& stocks) const
 {
     stocks.close();
-    readTableFile(stocks, stockListFile());
+    readStockList(stocks, stockListFile());
     stocks.open();
+}
+
+void readStockList(Table& stocks, const std::filesystem::path& path)
+{
+    try {
+        readTableFile(stocks, path);
+    } catch (const Error& error) {
+        if (!stocks.isOpen())
+            throw;  // the file did not open: no line to name
+        // The records of the lines before stay: after the header, one a line.
+        const std::string line = std::to_string(stocks.recordCount() + 2);
+        throw Error(toCp950("「") + path.filename().string() + toCp950("」第 " + line + " 行無法讀取：") + error.what());
+    }
 }
 
 }  // namespace tables

@@ -21,12 +21,18 @@ public:
     std::filesystem::path jobLockFile() const { return m_folder / ".collect.lock"; }
     TradeStore& trades() { return m_trades; }
 
-    // Replaces stocks with the stock list and leaves it open.
+    // Replaces stocks with the stock list and leaves it open, as
+    // readStockList reads it.
     void loadStockList(Table& stocks) const;
 
 private:
     std::filesystem::path m_folder;
     TradeStore m_trades;
 };
+
+// Reads a stock list file into stocks: a line that does not read stops the
+// reading with its error and the number of the line, the records before it
+// kept.
+void readStockList(Table& stocks, const std::filesystem::path& path);
 
 }  // namespace tables

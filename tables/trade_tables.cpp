@@ -91,4 +91,16 @@ Table makeEventTable(const RegionalSettings& settings)
                  settings);
 }
 
+Table makeDirectoryTable(const RegionalSettings& settings)
+{
+    return Table("Securities",
+                 {
+                     text("StockID", "證券代號"),
+                     text("StockName", "證券名稱", 40),
+                     text("Market", "市場別", 4),
+                     text("LastSeen", "最近出現日期", 10),
+                 },
+                 settings);
+}
+
 }  // namespace tables

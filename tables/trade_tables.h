@@ -77,6 +77,18 @@ enum : int {
 };
 }  // namespace EventField
 
+// Field positions of the directory of every security the exchanges' day
+// answers named, kept in the file "Securities" beside "StockID".
+namespace DirectoryField {
+enum : int {
+    RecId = Table::recIdField,
+    StockId,
+    StockName,
+    Market,    // 上市 or 上櫃
+    LastSeen,  // the latest trade date an answer named it, year first
+};
+}  // namespace DirectoryField
+
 // The display format of the three volume fields (StrikeCound, StrikeCound2,
 // StrikePrice): "#,##0" on screen, "" while the trade file is saved or read,
 // since numbers with thousands separators would not read back.
@@ -88,5 +100,7 @@ Table makeTradeTable(const RegionalSettings& settings);
 Table makeStockList(const RegionalSettings& settings);
 // The event table, prices in their plain forms.
 Table makeEventTable(const RegionalSettings& settings);
+// The directory of every security.
+Table makeDirectoryTable(const RegionalSettings& settings);
 
 }  // namespace tables

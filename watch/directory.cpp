@@ -1,0 +1,92 @@
+#include "watch/directory.h"
+
+#include "tables/date_text.h"
+#include "tables/folder_lock.h"
+#include "tables/table_file.h"
+#include "tables/trade_dates.h"
+#include "tables/trade_tables.h"
+
+#include <unordered_map>
+
+namespace watch {
+namespace {
+
+namespace DirectoryField = tables::DirectoryField;
+
+// Dates are kept year first, which reads back under any regional settings.
+const tables::RegionalSettings yearFirst{};
+
+std::optional<std::chrono::sys_days> lastSeenAt(const tables::Table& directory, int row)
+{
+    return tables::readTradeDate(directory.text(row, DirectoryField::LastSeen), yearFirst);
+}
+
+void setEntry(tables::Table& directory, const SeenSecurity& security, const std::string& day)
+{
+    directory.setText(DirectoryField::StockId, security.code);
+    directory.setText(DirectoryField::StockName, security.name);
+    directory.setText(DirectoryField::Market, security.market);
+    directory.setText(DirectoryField::LastSeen, day);
+}
+
+}  // namespace
+
+void noteDay(tables::Table& directory, std::chrono::sys_days day, const std::vector<SeenSecurity>& seen)
+{
+    std::unordered_map<std::string, int> rows;  // code to row; -1 for a code new this day
+    for (int row = 0; row < directory.recordCount(); ++row)
+        rows.emplace(directory.text(row, DirectoryField::StockId), row);
+    const std::string dayText = tables::formatDate(std::chrono::year_month_day(day), yearFirst);
+    std::vector<const SeenSecurity*> added;
+    for (const SeenSecurity& security : seen) {
+        const auto [found, isNew] = rows.try_emplace(security.code, -1);
+        if (isNew)
+            added.push_back(&security);
+        if (found->second < 0)
+            continue;
+        const auto lastSeen = lastSeenAt(directory, found->second);
+        if (lastSeen && *lastSeen > day)
+            continue;
+        directory.setCurrentRecord(found->second);
+        directory.edit();
+        auto record = tables::PendingRecord::current(directory);
+        setEntry(directory, security, dayText);
+        record.post();
+    }
+    for (const SeenSecurity* security : added) {
+        tables::PendingRecord record(directory);
+        setEntry(directory, *security, dayText);
+        record.post();
+    }
+}
+
+std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::string_view code)
+{
+    const std::vector<int> rows = directory.findAll(DirectoryField::StockId, code);
+    if (rows.empty())
+        return std::nullopt;
+    const int row = rows.front();
+    return DirectoryEntry{std::string(directory.text(row, DirectoryField::StockName)),
+                          std::string(directory.text(row, DirectoryField::Market)), lastSeenAt(directory, row)};
+}
+
+DirectoryFile::DirectoryFile(std::filesystem::path folder) : m_folder(std::move(folder)), m_path(m_folder / "Securities")
+{
+}
+
+tables::Table DirectoryFile::read() const
+{
+    tables::Table directory = tables::makeDirectoryTable(yearFirst);
+    tables::openTableFile(directory, m_path);
+    return directory;
+}
+
+void DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
+{
+    const tables::FolderLock lock(m_folder);
+    tables::Table directory = read();
+    noteDay(directory, day, seen);
+    tables::writeTableFile(directory, m_path);
+}
+
+}  // namespace watch

@@ -1,0 +1,127 @@
+#include "watch/watch_list.h"
+
+#include "watch/directory.h"
+
+#include "tables/data_files.h"
+#include "tables/folder_lock.h"
+#include "tables/table_file.h"
+#include "tables/trade_tables.h"
+
+#include <algorithm>
+
+namespace watch {
+namespace {
+
+namespace StockField = tables::StockField;
+
+void setText(tables::Table& stocks, int row, int field, std::string_view text)
+{
+    stocks.setCurrentRecord(row);
+    stocks.edit();
+    auto record = tables::PendingRecord::current(stocks);
+    stocks.setText(field, text);
+    record.post();
+}
+
+// What the directory says of codes the list leaves without a name or a market.
+void fillBlanks(tables::Table& stocks, const tables::Table& directory)
+{
+    for (int row = 0; row < stocks.recordCount(); ++row) {
+        const auto entry = entryOf(directory, stocks.text(row, StockField::StockId));
+        if (!entry)
+            continue;
+        if (stocks.text(row, StockField::StockName).empty())
+            setText(stocks, row, StockField::StockName, entry->name);
+        if (stocks.text(row, StockField::StockKind).empty())
+            setText(stocks, row, StockField::StockKind, entry->market);
+    }
+}
+
+}  // namespace
+
+Standing standingOf(const tables::Table& stocks, int row, const tables::Table& directory,
+                    const std::vector<std::chrono::sys_days>& tradeDays)
+{
+    Standing standing;
+    const auto entry = entryOf(directory, stocks.text(row, StockField::StockId));
+    if (!entry || !entry->lastSeen) {
+        standing.unknown = true;
+        return standing;
+    }
+    const std::string_view name = stocks.text(row, StockField::StockName);
+    const std::string_view market = stocks.text(row, StockField::StockKind);
+    if (!name.empty() && name != entry->name)
+        standing.newName = entry->name;
+    if (!market.empty() && market != entry->market)
+        standing.newMarket = entry->market;
+    standing.daysAbsent = static_cast<int>(tradeDays.end() - std::ranges::upper_bound(tradeDays, *entry->lastSeen));
+    return standing;
+}
+
+WatchListFile::WatchListFile(std::filesystem::path folder, const tables::RegionalSettings& settings)
+    : m_folder(std::move(folder)), m_settings(settings)
+{
+}
+
+tables::Table WatchListFile::read() const
+{
+    tables::Table stocks = tables::makeStockList(m_settings);
+    tables::readStockList(stocks, m_folder / "StockID");
+    return stocks;
+}
+
+template <typename Change>
+bool WatchListFile::change(const tables::Table& directory, Change change) const
+{
+    const tables::FolderLock lock(m_folder);
+    tables::Table stocks = read();
+    if (!change(stocks))
+        return false;
+    fillBlanks(stocks, directory);
+    tables::writeTableFile(stocks, m_folder / "StockID");
+    return true;
+}
+
+WatchListFile::Added WatchListFile::add(std::string_view code, const tables::Table& directory, bool evenIfUnknown) const
+{
+    if (!evenIfUnknown && !entryOf(directory, code))
+        return Added::Unknown;
+    const bool added = change(directory, [&](tables::Table& stocks) {
+        if (!stocks.findAll(StockField::StockId, code).empty())
+            return false;
+        tables::PendingRecord record(stocks);
+        stocks.setText(StockField::StockId, code);
+        record.post();
+        return true;
+    });
+    return added ? Added::Added : Added::AlreadyListed;
+}
+
+bool WatchListFile::remove(std::string_view code) const
+{
+    const tables::Table noDirectory = tables::makeDirectoryTable(m_settings);
+    return change(noDirectory, [&](tables::Table& stocks) {
+        const std::vector<int> rows = stocks.findAll(StockField::StockId, code);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            stocks.setCurrentRecord(*row);
+            stocks.deleteRecord();
+        }
+        return !rows.empty();
+    });
+}
+
+void WatchListFile::takeNews(std::string_view code, const tables::Table& directory) const
+{
+    const auto entry = entryOf(directory, code);
+    if (!entry)
+        return;
+    change(directory, [&](tables::Table& stocks) {
+        for (const int row : stocks.findAll(StockField::StockId, code)) {
+            setText(stocks, row, StockField::StockName, entry->name);
+            setText(stocks, row, StockField::StockKind, entry->market);
+        }
+        return true;
+    });
+}
+
+}  // namespace watch
