@@ -109,7 +109,7 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
         stopped = runToEnd(events, termination);
     } else {
         UnwatchedProgress progress;
-        collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks, files.eventFile()}, settings,
+        collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks, files.eventFile(), watch::DirectoryFile(files.folder())}, settings,
                                  {dates.from, dates.to, true, true}, progress);
         stopped = runToEnd(quotes, termination);
     }

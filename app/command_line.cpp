@@ -39,6 +39,24 @@ std::chrono::milliseconds seconds(const QCommandLineParser& parser, const QStrin
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
+std::optional<ListRequest> listRequest(const QCommandLineParser& parser)
+{
+    using Action = ListRequest::Action;
+    std::optional<ListRequest> request;
+    for (const auto& [option, action] : {std::pair("list", Action::Show), std::pair("list-add", Action::Add),
+                                         std::pair("list-remove", Action::Remove)}) {
+        if (!parser.isSet(option))
+            continue;
+        if (request)
+            throw CommandLineError("--list, --list-add and --list-remove: one at a time");
+        request = ListRequest{action, parser.positionalArguments()};
+    }
+    if (request && (request->action == Action::Show) != request->codes.isEmpty())
+        throw CommandLineError(request->action == Action::Show ? "--list takes no codes"
+                                                               : "--list-add and --list-remove take one code or more");
+    return request;
+}
+
 std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const tables::RegionalSettings& settings)
 {
     const QStringList dates = parser.positionalArguments();
@@ -95,8 +113,16 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
                      "capital reductions, par value changes), earlier prices scaled by reference price / close "
                      "before."},
     });
+    parser.addOptions({
+        {"list", "Prints the watch list StockID: code, name, market, and what the exchanges' answers said "
+                 "otherwise (a new name, the other market, not seen for 10 trading days or more)."},
+        {"list-add", "Adds the codes to StockID with their names and markets from the directory of securities "
+                     "(Securities, kept by every collection). Exits 1, changing nothing, for a code it does not know."},
+        {"list-remove", "Removes the codes from StockID."},
+    });
     parser.addPositionalArgument("FROM [TO]",
                                  "With --collect or --collect-events: the dates, as yyyy-mm-dd or in the short date format.");
+    parser.addPositionalArgument("CODE...", "With --list-add or --list-remove: security codes.");
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
     if (parser.isSet("help"))
@@ -124,8 +150,11 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         series = SeriesRequest{parser.value("series"), parser.isSet("adjusted")};
     else if (parser.isSet("adjusted"))
         throw CommandLineError("--adjusted goes with --series");
-    const auto collect = collectDates(parser, settings);
+    const auto list = listRequest(parser);
+    if (list && (series || parser.isSet("collect") || parser.isSet("collect-events")))
+        throw CommandLineError("the watch list and --collect or --series: one at a time");
+    const auto collect = list ? std::nullopt : collectDates(parser, settings);
     if (collect && series)
         throw CommandLineError("--collect and --series: one at a time");
-    return {options, collect, series};
+    return {options, collect, series, list};
 }

@@ -24,10 +24,18 @@ struct SeriesRequest {
     bool adjusted = false;
 };
 
+// --list, --list-add CODE..., --list-remove CODE...: the watch list "StockID".
+struct ListRequest {
+    enum class Action { Show, Add, Remove };
+    Action action = Action::Show;
+    QStringList codes;
+};
+
 struct CommandLine {
     ProgramOptions options;
     std::optional<CollectDates> collect;
     std::optional<SeriesRequest> series;
+    std::optional<ListRequest> list;
 };
 
 // A command line the program cannot follow; what() is for the terminal.

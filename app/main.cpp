@@ -1,5 +1,6 @@
 // Project1: collects the Taiwan Stock Exchange's daily closing quotes.
 #include "app/collect_command.h"
+#include "app/list_command.h"
 #include "app/command_line.h"
 #include "app/locale_settings.h"
 #include "app/series_command.h"
@@ -42,6 +43,10 @@ int main(int argc, char* argv[])
     if (commandLine->series) {
         const QCoreApplication application(argc, argv);
         return writeSeries(commandLine->options, *commandLine->series, regionalSettings(QLocale::system()));
+    }
+    if (commandLine->list) {
+        const QCoreApplication application(argc, argv);
+        return editWatchList(commandLine->options, *commandLine->list, regionalSettings(QLocale::system()));
     }
     // Qt WebEngine refuses to start its sandbox as the superuser: run as root, it goes without.
     if (::geteuid() == 0)

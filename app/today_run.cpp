@@ -1,5 +1,8 @@
 #include "app/today_run.h"
 
+#include "collect/directory_keeping.h"
+
+#include "bridge/dates.h"
 #include "bridge/text.h"
 #include "exchange/answer_page.h"
 #include "quotes/record_append.h"
@@ -87,6 +90,11 @@ void TodayRun::import(const exchange::DayQuotes& quotes)
                                    m_progress);
     } catch (const std::exception& error) {
         m_view.failed(bridge::screenText(error.what()));  // the core's messages are code page 950
+    }
+    try {
+        collect::keepDirectory(m_tables.directory, bridge::toDay(m_date), quotes);
+    } catch (const std::exception& error) {
+        m_view.failed("證券目錄「Securities」未更新：" + bridge::screenText(error.what()));
     }
 }
 

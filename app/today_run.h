@@ -2,6 +2,7 @@
 
 #include "collect/event_run.h"
 #include "exchange/day_fetch.h"
+#include "watch/directory.h"
 #include "exchange/request_limiter.h"
 #include "quotes/import_progress.h"
 #include "quotes/quote_scan.h"
@@ -43,6 +44,7 @@ public:
         const tables::Table& stocks;
         tables::Table& trades;
         std::filesystem::path eventFile;
+        watch::DirectoryFile directory;  // kept up to date with the day's answers
     };
 
     TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,

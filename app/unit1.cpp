@@ -142,6 +142,9 @@ void TForm1::createControls()
     rangeButton = flatButton(ToolBar2, "區間", QIcon(), 60);
     rangeDialog = new RangeDialog(settings, m_options.requestInterval,
                                   [this](const collect::RangeRun::Range& range) { return makeRangeRun(range); }, this);
+    listButton = flatButton(ToolBar2, "清單", QIcon(), 60);
+    watchListDialog = new WatchListDialog(m_dataFiles.folder(), settings,
+                                          [this] { return tables::collectedDays(dxMemData1); }, this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
 
     dxDBGrid1 = grid::makeQuoteGrid(dxMemData1, this);
@@ -213,6 +216,15 @@ void TForm1::connectCommands()
     connect(SpeedButton5, &QToolButton::clicked, this, command([this] { SpeedButton5Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, command([this] { SpeedButton2Click(); }));
     connect(rangeButton, &QToolButton::clicked, this, command([this] { openRangeDialog(); }));
+    connect(listButton, &QToolButton::clicked, this, command([this] {
+        watchListDialog->show();
+        watchListDialog->raise();
+        watchListDialog->activateWindow();
+    }));
+    connect(watchListDialog, &WatchListDialog::listChanged, this, reported(this, [this] {
+        m_dataFiles.loadStockList(dxMemData2);
+        setStatusText(QStringLiteral("已更新「StockID」：%1 個代號").arg(dxMemData2.recordCount()));
+    }));
     // While a range runs, the window is for looking: what would change the table waits.
     connect(rangeDialog, &RangeDialog::runningChanged, this, [this](bool running) {
         for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
@@ -381,7 +393,7 @@ std::unique_ptr<collect::RangeRun> TForm1::makeRangeRun(const collect::RangeRun:
 {
     quotes::ImportProgress& progress = *this;
     return std::make_unique<collect::RangeRun>(*m_network, m_limiter, m_options.sites,
-                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2, m_dataFiles.eventFile()},
+                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())},
                                                settings, range, progress);
 }
 
@@ -448,7 +460,7 @@ std::unique_ptr<TodayRun> TForm1::makeTodayRun()
     quotes::ImportOptions& options = *this;
     quotes::ImportProgress& progress = *this;
     return std::make_unique<TodayRun>(*m_network, m_limiter, m_options.sites,
-                                      TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile()}, settings,
+                                      TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())}, settings,
                                       options, progress, std::move(view));
 }
 

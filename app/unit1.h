@@ -7,6 +7,7 @@
 #include "app/source_choice.h"
 #include "app/splitter_bar.h"
 #include "app/today_run.h"
+#include "app/watch_list_dialog.h"
 
 #include "chart/price_chart.h"
 
@@ -116,6 +117,8 @@ public:
     QToolButton* SpeedButton2;
     QToolButton* rangeButton;  // "區間": a range of dates
     RangeDialog* rangeDialog;
+    QToolButton* listButton;  // "清單": the watch list
+    WatchListDialog* watchListDialog;
     grid::DBGrid* dxDBGrid1;
     grid::GridModel* DataSource1;
     QProgressBar* ProgressBar1;

@@ -1,5 +1,7 @@
 #include "collect/range_run.h"
 
+#include "collect/directory_keeping.h"
+
 #include "bridge/dates.h"
 #include "quotes/record_append.h"
 #include "tables/cp950.h"
@@ -137,14 +139,25 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
             return {range::DayResult::Kind::Blocked, "存檔失敗：" + tables::fromCp950(error.what())};
         }
     }
-    const auto count = [&](int n) { return tables::formatNumber(n, "#,##0", m_settings); };
     std::string text;
+    const auto count = [&](int n) { return tables::formatNumber(n, "#,##0", m_settings); };
     for (const exchange::ShownTable& shown : quotes.tables) {
         text += text.empty() ? "" : "、";
         text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
                 count(static_cast<int>(shown.table.rows.size())) + " 筆";
     }
-    return {range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆"};
+    return {range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆" + directoryNote(day, quotes)};
+}
+
+// Nothing when the directory was kept; a directory that cannot be kept does not stop the range.
+std::string RangeRun::directoryNote(range::Day day, const exchange::DayQuotes& quotes) const
+{
+    try {
+        keepDirectory(m_tables.directory, day, quotes);
+        return {};
+    } catch (const std::exception& error) {
+        return "；證券目錄未更新：" + tables::fromCp950(error.what());
+    }
 }
 
 bool RangeRun::isCollected(range::Day day) const

@@ -5,6 +5,7 @@
 #include "exchange/request_limiter.h"
 #include "quotes/import_progress.h"
 #include "range/range_plan.h"
+#include "watch/directory.h"
 
 #include "tables/regional_settings.h"
 #include "tables/table.h"
@@ -42,6 +43,7 @@ public:
         tables::TradeStore& trades;
         const tables::Table& stocks;
         std::filesystem::path eventFile;  // where the corporate actions its dates need are kept
+        watch::DirectoryFile directory;   // kept up to date with each date's answers
     };
 
     RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
@@ -67,6 +69,7 @@ private:
     void fetch(range::Day day);
     void take(range::Day day, const exchange::DayQuotes& quotes);
     range::DayResult imported(range::Day day, const exchange::DayQuotes& quotes);
+    std::string directoryNote(range::Day day, const exchange::DayQuotes& quotes) const;
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();

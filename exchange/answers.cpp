@@ -152,21 +152,27 @@ RecordConverter::RecordConverter(Market market, const QuoteTable& table) : m_tab
     }
 }
 
-std::string_view RecordConverter::code(std::size_t row) const
+std::string_view RecordConverter::cell(std::size_t row, std::size_t column) const
 {
     const auto& cells = m_table.rows[row];
-    const auto column = static_cast<std::size_t>(m_columns.front());
-    return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
+    const auto at = static_cast<std::size_t>(m_columns[column]);
+    return at < cells.size() ? std::string_view(cells[at]) : std::string_view();
+}
+
+std::string_view RecordConverter::code(std::size_t row) const
+{
+    return cell(row, 0);
+}
+
+std::string_view RecordConverter::name(std::size_t row) const
+{
+    return cell(row, 1);
 }
 
 quotes::QuoteRecord RecordConverter::record(std::size_t row) const
 {
-    const auto& cells = m_table.rows[row];
     const auto& columns = columnsOf(m_market);
-    const auto cell = [&](std::size_t i) -> std::string_view {
-        const auto at = static_cast<std::size_t>(m_columns[i]);
-        return at < cells.size() ? std::string_view(cells[at]) : std::string_view();
-    };
+    const auto cell = [&](std::size_t i) { return this->cell(row, i); };
     const auto notANumber = [&](std::size_t i) {
         return AnswerError("證券 " + std::string(code(row)) + " 的「" + columns[i].caption + "」不是數字：「" +
                            std::string(cell(i)) + "」");

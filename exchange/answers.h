@@ -48,13 +48,17 @@ class RecordConverter {
 public:
     RecordConverter(Market market, const QuoteTable& table);
 
-    // The row's security code, trimmed.
+    // The row's security code and name, trimmed.
     std::string_view code(std::size_t row) const;
+    std::string_view name(std::size_t row) const;
     // Throws AnswerError naming the code, the column and the text of a cell
     // that is no number.
     quotes::QuoteRecord record(std::size_t row) const;
 
 private:
+    // The text of the row's cell in the column of the converted value at column.
+    std::string_view cell(std::size_t row, std::size_t column) const;
+
     const QuoteTable& m_table;
     Market m_market;
     std::vector<int> m_columns;  // the table column of each converted value

@@ -3,6 +3,8 @@
 #include "tables/date_text.h"
 #include "tables/trade_tables.h"
 
+#include <algorithm>
+
 namespace tables {
 namespace {
 
@@ -52,19 +54,28 @@ std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day)
     return rows;
 }
 
-std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades)
+std::vector<std::chrono::sys_days> collectedDays(const Table& trades)
 {
     const auto dates = tradeDatesByTextId(trades);
     const Column& column = dateColumn(trades);
     std::vector<bool> used(dates.size());
     for (int row = 0; row < trades.recordCount(); ++row)
         used[column.textId(static_cast<std::size_t>(row))] = true;
-    std::optional<std::chrono::sys_days> latest;
+    std::vector<std::chrono::sys_days> days;
     for (std::size_t id = 0; id < dates.size(); ++id) {
-        if (used[id] && dates[id] && (!latest || *dates[id] > *latest))
-            latest = dates[id];
+        if (used[id] && dates[id])
+            days.push_back(*dates[id]);
     }
-    return latest;
+    std::ranges::sort(days);
+    const auto repeated = std::ranges::unique(days);
+    days.erase(repeated.begin(), repeated.end());
+    return days;
+}
+
+std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades)
+{
+    const std::vector<std::chrono::sys_days> days = collectedDays(trades);
+    return days.empty() ? std::nullopt : std::optional(days.back());
 }
 
 }  // namespace tables

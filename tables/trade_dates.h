@@ -23,6 +23,8 @@ std::vector<std::optional<std::chrono::sys_days>> tradeDatesByTextId(const Table
 
 // The records whose trade date is day, in table order.
 std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day);
+// Every trade date the table's records hold, in order, each once.
+std::vector<std::chrono::sys_days> collectedDays(const Table& trades);
 // The latest trade date the table holds; nothing when no record's date reads.
 std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades);
 

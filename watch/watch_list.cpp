@@ -2,6 +2,7 @@
 
 #include "watch/directory.h"
 
+#include "tables/cp950.h"
 #include "tables/data_files.h"
 #include "tables/folder_lock.h"
 #include "tables/table_file.h"
@@ -56,6 +57,24 @@ Standing standingOf(const tables::Table& stocks, int row, const tables::Table& d
         standing.newMarket = entry->market;
     standing.daysAbsent = static_cast<int>(tradeDays.end() - std::ranges::upper_bound(tradeDays, *entry->lastSeen));
     return standing;
+}
+
+std::string newsText(const Standing& standing)
+{
+    using tables::toCp950;
+    if (standing.unknown)
+        return toCp950("證券目錄中沒有此代號");
+    std::vector<std::string> news;
+    if (standing.newName)
+        news.push_back(toCp950("新名稱：") + *standing.newName);
+    if (standing.newMarket)
+        news.push_back(toCp950("改在") + *standing.newMarket);
+    if (standing.possiblyDelisted())
+        news.push_back(toCp950("可能已下市（" + std::to_string(standing.daysAbsent) + " 個交易日未見）"));
+    std::string text;
+    for (const std::string& part : news)
+        text += (text.empty() ? "" : toCp950("；")) + part;
+    return text;
 }
 
 WatchListFile::WatchListFile(std::filesystem::path folder, const tables::RegionalSettings& settings)

@@ -32,6 +32,10 @@ struct Standing {
 Standing standingOf(const tables::Table& stocks, int row, const tables::Table& directory,
                     const std::vector<std::chrono::sys_days>& tradeDays);
 
+// What the answers said otherwise of a listed code, in a few words (code
+// page 950); empty when nothing.
+std::string newsText(const Standing& standing);
+
 // The stock list "StockID" as the program edits it: every change is made to
 // the file as it is at that moment, under the folder's save lock, and the
 // file is replaced whole, so that no writer loses another's change. A file

@@ -244,6 +244,32 @@ TEST_F(CollectTest, EventsAreKeptOnceAndTheAdjustedSeriesHasNoStepAtThem)
     EXPECT_EQ(unknown.err, "「Trade」中沒有證券 9999 的資料\n");
 }
 
+// A day collected keeps the directory of securities; the list is edited against it.
+TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollectKept)
+{
+    serveDay(QDate(2023, 1, 30));
+    ASSERT_EQ(collect({"2023-01-30"}).exitCode, 0);
+    EXPECT_THAT(tables::fromCp950(readFile(data.path("Securities"))), HasSubstr("2317\t鴻海\t上市\t2023/1/30\r\n"));
+
+    const Finished unknown = launch({"--list-add", "2317", "2318"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "證券目錄中沒有代號 2318（目錄由 RUN、區間與 --collect 收集時更新）\n");
+    EXPECT_EQ(readFile(data.path("StockID")), "StockID\r\n2330\r\n1101\r\n") << "nothing changed";
+
+    const Finished added = launch({"--list-add", "2317", "2330"});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, "已加入 2317 鴻海（上市）\n2330 已在清單中\n");
+    EXPECT_EQ(launch({"--list-remove", "1101"}).out, "已移除 1101\n");
+    const Finished listed = launch({"--list"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, "2330\t台積電\t上市\n2317\t鴻海\t上市\n") << "names and markets filled from the directory";
+
+    writeFile(data.path("StockID"), "StockID\tIssueDate\r\n2330\tsoon\r\n");
+    const Finished unreadable = launch({"--list-remove", "2330"});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_THAT(unreadable.err.toStdString(), HasSubstr("「StockID」第 2 行無法讀取："));
+}
+
 TEST_F(CollectTest, ACommandLineItCannotFollowExitsWithTwo)
 {
     for (const QStringList& arguments : {QStringList{}, QStringList{"2023-02-30"}, QStringList{"2023-02-01", "2023-01-01"},

@@ -15,7 +15,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -872,6 +875,37 @@ TEST_F(WindowTest, TheChartTabDrawsTheCurrentSecuritysDaysInDateOrder)
 
     form->cxPageControl1->setCurrentIndex(0);
     EXPECT_EQ(form->cxPageControl1->height(), panelHeight) << "and gives it back";
+}
+
+// RUN keeps the directory of securities; 清單 adds from it by a part of a name, and removes.
+TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
+{
+    writeStockList({"2330"});
+    server.serve(twseAnswerPath(QDate(2023, 1, 30)), twseAnswerFor(QDate(2023, 1, 30)), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    run(*form, QDate(2023, 1, 30));
+    EXPECT_EQ(form->dxMemData1.recordCount(), 1);
+
+    form->listButton->click();
+    WatchListDialog& list = *form->watchListDialog;
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.listView->rowCount(), 1);
+    list.codeEdit->setText("台泥");
+    list.addButton->click();
+    EXPECT_THAT(readFile(dataFile("StockID").toStdString()), testing::HasSubstr(tables::toCp950("1101\t\t台泥\t\t上市\t\r\n")));
+    ASSERT_EQ(list.listView->rowCount(), 2);
+    EXPECT_EQ(form->dxMemData2.recordCount(), 2) << "the import goes by the new list";
+    list.codeEdit->setText("1101");
+    list.addButton->click();
+    EXPECT_EQ(list.listView->rowCount(), 2) << "typed twice, added once";
+    EXPECT_EQ(MessageBox::takeShown().back().text, "1101 已在清單中。");
+
+    list.listView->selectRow(0);
+    list.removeButton->click();
+    ASSERT_EQ(list.listView->rowCount(), 1);
+    EXPECT_EQ(list.listView->item(0, 0)->text(), "1101");
+    EXPECT_EQ(form->dxMemData2.recordCount(), 1);
+    list.close();
 }
 
 // In a window of its own the chart keeps following the grid, whichever tab is chosen.

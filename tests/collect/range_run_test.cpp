@@ -82,7 +82,7 @@ public:
         log.clear();
         ended.reset();
         run = std::make_unique<RangeRun>(network, limiter, exchange::ExchangeSites{server.baseUrl(), server.baseUrl()},
-                                         RangeRun::Tables{store, stocks, data.path("Events")}, taiwan,
+                                         RangeRun::Tables{store, stocks, data.path("Events"), watch::DirectoryFile(data.path())}, taiwan,
                                          RangeRun::Range{from, to, skipCollected, saveEachDay}, progress);
         QObject::connect(run.get(), &RangeRun::logged, [this](const QString& line) { log.append(line); });
         QObject::connect(run.get(), &RangeRun::finished, [this](bool completed, const QString& message) {

@@ -28,7 +28,10 @@ mkdir "$home"
 chown nobody "$home"
 as_user() { runuser -u nobody -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
 
-as_user "$work/root/usr/bin/Project1" --help | grep -q -- "--collect-events"
+# Read whole: grep -q would leave at the first match and break the program's pipe.
+usage=$(as_user "$work/root/usr/bin/Project1" --help)
+grep -q -- "--collect-events" <<<"$usage"
+grep -q -- "--list-add" <<<"$usage"
 
 coproc answers { exec python3 "$source/tests/package/serve_answers.py" "$source/tests/fixtures" 2>/dev/null; }
 server=$answers_PID

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "exchange/day_fetch.h"
+#include "watch/directory.h"
+
+#include <chrono>
+#include <vector>
+
+namespace collect {
+
+// Every security one day's answers named, for the directory.
+std::vector<watch::SeenSecurity> securitiesOf(const std::vector<exchange::ShownTable>& tables);
+
+// Keeps the directory up to date with a day's answers; fails as its file does.
+void keepDirectory(const watch::DirectoryFile& directory, std::chrono::sys_days day, const exchange::DayQuotes& quotes);
+
+}  // namespace collect
