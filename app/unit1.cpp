@@ -245,6 +245,7 @@ void TForm1::connectCommands()
     // Another program (a job from cron, a second window) may save Trade meanwhile.
     auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_dataFiles.folder().string())}, this);
     connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followTradeFile);
+    connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followStockList);
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
@@ -328,6 +329,19 @@ void TForm1::followTradeFile()
         }
         m_tradeStore.open();
         setStatusText(QStringLiteral("已重新讀取更新的「Trade」"));
+    })();
+}
+
+// Another program (--list-add, say) changed the watch list: the import goes by it from now on.
+void TForm1::followStockList()
+{
+    reported(this, [this] {
+        if (!m_dataFiles.stockListChangedBehind())
+            return;
+        m_dataFiles.loadStockList(dxMemData2);
+        if (watchListDialog->isVisible())
+            watchListDialog->refresh();
+        setStatusText(QStringLiteral("已重新讀取更新的「StockID」"));
     })();
 }
 

@@ -151,6 +151,7 @@ private:
     std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
     bool mayCloseDuringRange();
     void followTradeFile();
+    void followStockList();
     void catchUpWithTradeFile();
     QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 

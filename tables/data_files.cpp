@@ -11,11 +11,19 @@ DataFiles::DataFiles(std::filesystem::path folder, Table& trades)
 {
 }
 
-void DataFiles::loadStockList(Table& stocks) const
+void DataFiles::loadStockList(Table& stocks)
 {
+    // The entry before the read: a list replaced meanwhile counts as changed next time.
+    m_stockListEntry = entryOf(stockListFile());
     stocks.close();
     readStockList(stocks, stockListFile());
     stocks.open();
+}
+
+bool DataFiles::stockListChangedBehind() const
+{
+    const auto entry = entryOf(stockListFile());
+    return entry && (!m_stockListEntry || !entry->sameEntryAs(*m_stockListEntry));
 }
 
 void readStockList(Table& stocks, const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include "tables/trade_store.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace tables {
 
@@ -23,11 +24,14 @@ public:
 
     // Replaces stocks with the stock list and leaves it open, as
     // readStockList reads it.
-    void loadStockList(Table& stocks) const;
+    void loadStockList(Table& stocks);
+    // Whether another program replaced the stock list since the last load.
+    bool stockListChangedBehind() const;
 
 private:
     std::filesystem::path m_folder;
     TradeStore m_trades;
+    std::optional<FileFingerprint> m_stockListEntry;  // as the last load found it
 };
 
 // Reads a stock list file into stocks: a line that does not read stops the

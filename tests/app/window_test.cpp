@@ -905,6 +905,11 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     ASSERT_EQ(list.listView->rowCount(), 1);
     EXPECT_EQ(list.listView->item(0, 0)->text(), "1101");
     EXPECT_EQ(form->dxMemData2.recordCount(), 1);
+
+    // Another program changes the list meanwhile: the window follows it.
+    watch::WatchListFile(data.path(), tables::RegionalSettings{}).add("2317", watch::DirectoryFile(data.path()).read());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->dxMemData2.recordCount() == 2; }));
+    EXPECT_EQ(list.listView->rowCount(), 2);
     list.close();
 }
 
