@@ -89,6 +89,8 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
                    "Wins over the choice remembered in the window.", "today|legacy"},
         {"twse-url", "The stock exchange's site (also the old quote page's). Default https://www.twse.com.tw.", "URL"},
         {"tpex-url", "The over-the-counter market's site. Default https://www.tpex.org.tw.", "URL"},
+        {"isin-url", "The site of the lists of every security (ISIN), for 清單's 更新目錄. "
+                     "Default https://isin.twse.com.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
         {"data-dir", "The folder of StockID, Trade and Events. Default: the executable's folder when it can be "
                      "written, else the user's data folder (~/.local/share/Project1), made on the first start "
@@ -139,6 +141,8 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         options.legacySite = options.sites.twse = siteUrl(parser, "twse-url");
     if (parser.isSet("tpex-url"))
         options.sites.tpex = siteUrl(parser, "tpex-url");
+    if (parser.isSet("isin-url"))
+        options.sites.isin = siteUrl(parser, "isin-url");
     if (parser.isSet("data-dir"))
         options.dataDir = parser.value("data-dir").toStdString();
     if (parser.isSet("request-interval"))

@@ -75,12 +75,13 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
 }
 
 // Children go with the window only after its members, and the network
-// manager, its first child, before the others: the range (requests of that
-// manager, the window's tables) and the grid (a listener of the trade table)
-// go first.
+// manager, its first child, before the others: the range and the watch list
+// (requests of that manager, the window's tables) and the grid (a listener
+// of the trade table) go first.
 TForm1::~TForm1()
 {
     delete rangeDialog;
+    delete watchListDialog;
     delete dxDBGrid1;
 }
 
@@ -143,8 +144,13 @@ void TForm1::createControls()
     rangeDialog = new RangeDialog(settings, m_options.requestInterval,
                                   [this](const collect::RangeRun::Range& range) { return makeRangeRun(range); }, this);
     listButton = flatButton(ToolBar2, "清單", QIcon(), 60);
-    watchListDialog = new WatchListDialog(m_dataFiles.folder(), settings,
-                                          [this] { return tables::collectedDays(dxMemData1); }, this);
+    watchListDialog = new WatchListDialog(
+        m_dataFiles.folder(), settings, [this] { return tables::collectedDays(dxMemData1); },
+        [this] {
+            return std::make_unique<collect::DirectoryRefresh>(*m_network, m_limiter, m_options.sites.isin,
+                                                               watch::DirectoryFile(m_dataFiles.folder()));
+        },
+        this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
 
     dxDBGrid1 = grid::makeQuoteGrid(dxMemData1, this);

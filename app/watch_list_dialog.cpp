@@ -22,13 +22,14 @@ namespace DirectoryField = tables::DirectoryField;
 
 const QString caption = QStringLiteral("清單");
 
-// "2330 台積電（上市）": what the completion offers and the list reads back.
+// "2330 台積電（上市 股票）": what the completion offers and the list reads back.
 QString directoryLine(const tables::Table& directory, int row)
 {
-    return QStringLiteral("%1 %2（%3）")
+    const QString kind = bridge::screenText(directory.text(row, DirectoryField::Kind));
+    return QStringLiteral("%1 %2（%3%4）")
         .arg(bridge::screenText(directory.text(row, DirectoryField::StockId)),
              bridge::screenText(directory.text(row, DirectoryField::StockName)),
-             bridge::screenText(directory.text(row, DirectoryField::Market)));
+             bridge::screenText(directory.text(row, DirectoryField::Market)), kind.isEmpty() ? kind : " " + kind);
 }
 
 void warn(QWidget* parent, const QString& text)
@@ -39,9 +40,10 @@ void warn(QWidget* parent, const QString& text)
 }  // namespace
 
 WatchListDialog::WatchListDialog(std::filesystem::path folder, const tables::RegionalSettings& settings,
-                                 std::function<std::vector<std::chrono::sys_days>()> collectedDays, QWidget* parent)
+                                 std::function<std::vector<std::chrono::sys_days>()> collectedDays,
+                                 RefreshMaker makeRefresh, QWidget* parent)
     : QDialog(parent), m_list(folder, settings), m_folder(std::move(folder)), m_collectedDays(std::move(collectedDays)),
-      m_directory(tables::makeDirectoryTable(settings))
+      m_directory(tables::makeDirectoryTable(settings)), m_makeRefresh(std::move(makeRefresh))
 {
     setWindowTitle("清單：要收集的證券（StockID）");
     codeEdit = new QLineEdit(this);
@@ -49,6 +51,9 @@ WatchListDialog::WatchListDialog(std::filesystem::path folder, const tables::Reg
     addButton = new QPushButton("加入", this);
     removeButton = new QPushButton("移除", this);
     newsButton = new QPushButton("採用新名稱與市場", this);
+    refreshButton = new QPushButton("更新目錄", this);
+    refreshButton->setToolTip("從證交所的 ISIN 清單取得每一種證券的名稱、種類與產業別");
+    status = new QLabel(this);
     problem = new QLabel(this);
     problem->setStyleSheet("color: #b00000");
     problem->setWordWrap(true);
@@ -66,6 +71,8 @@ WatchListDialog::WatchListDialog(std::filesystem::path folder, const tables::Reg
     buttons->addWidget(removeButton);
     buttons->addWidget(newsButton);
     buttons->addStretch();
+    buttons->addWidget(status);
+    buttons->addWidget(refreshButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(adding);
     layout->addWidget(problem);
@@ -84,6 +91,7 @@ WatchListDialog::WatchListDialog(std::filesystem::path folder, const tables::Reg
     connect(codeEdit, &QLineEdit::returnPressed, this, &WatchListDialog::addTyped);
     connect(removeButton, &QPushButton::clicked, this, &WatchListDialog::removeSelected);
     connect(newsButton, &QPushButton::clicked, this, &WatchListDialog::takeNewsOfSelected);
+    connect(refreshButton, &QPushButton::clicked, this, &WatchListDialog::refreshDirectory);
     connect(listView, &QTableWidget::itemSelectionChanged, this, [this] {
         removeButton->setEnabled(!selectedCodes().empty());
         newsButton->setEnabled(!selectedCodes(true).empty());
@@ -205,6 +213,22 @@ void WatchListDialog::takeNewsOfSelected()
     } catch (const std::exception& error) {
         warn(this, bridge::screenText(error.what()));
     }
+}
+
+void WatchListDialog::refreshDirectory()
+{
+    m_refresh = m_makeRefresh();
+    refreshButton->setEnabled(false);
+    connect(m_refresh.get(), &collect::DirectoryRefresh::statusChanged, status, &QLabel::setText);
+    connect(m_refresh.get(), &collect::DirectoryRefresh::finished, this, [this](bool completed, const QString& message) {
+        m_refresh.release()->deleteLater();  // it is still in the middle of telling this
+        refreshButton->setEnabled(true);
+        status->setText(completed ? message : QString());
+        if (!completed)
+            warn(this, message);
+        refresh();
+    });
+    m_refresh->start();
 }
 
 std::vector<std::string> WatchListDialog::selectedCodes(bool withNewsOnly) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/directory_refresh.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 #include "watch/watch_list.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +30,11 @@ class WatchListDialog : public QDialog {
     Q_OBJECT
 
 public:
+    using RefreshMaker = std::function<std::unique_ptr<collect::DirectoryRefresh>()>;
+
     WatchListDialog(std::filesystem::path folder, const tables::RegionalSettings& settings,
-                    std::function<std::vector<std::chrono::sys_days>()> collectedDays, QWidget* parent);
+                    std::function<std::vector<std::chrono::sys_days>()> collectedDays, RefreshMaker makeRefresh,
+                    QWidget* parent);
 
     // Reads the list and the directory as the files hold them now.
     void refresh();
@@ -38,8 +43,10 @@ public:
     QPushButton* addButton;
     QPushButton* removeButton;
     QPushButton* newsButton;
+    QPushButton* refreshButton;  // 更新目錄: the exchange's lists of every security
     QTableWidget* listView;
     QLabel* problem;  // why the list cannot be edited
+    QLabel* status;
 
 signals:
     // "StockID" changed: the import goes by the new list.
@@ -52,6 +59,7 @@ private:
     void addTyped();
     void removeSelected();
     void takeNewsOfSelected();
+    void refreshDirectory();
     void showList(const tables::Table& stocks);
     // The code the text names: a code, or a code and its name as completed, or a part of one name.
     std::optional<std::string> codeOf(const QString& text);
@@ -63,5 +71,7 @@ private:
     std::function<std::vector<std::chrono::sys_days>()> m_collectedDays;
     tables::Table m_directory;
     QStringListModel* m_offered;  // what the code editor completes from
+    RefreshMaker m_makeRefresh;
+    std::unique_ptr<collect::DirectoryRefresh> m_refresh;
     std::vector<bool> m_hasNews;  // by row of the list view
 };

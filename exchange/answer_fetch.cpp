@@ -80,6 +80,11 @@ AnswerFetch::AnswerFetch(QNetworkReply* reply, std::function<void(const FetchRes
     m_timer->start();
 }
 
+void AnswerFetch::expectPage()
+{
+    m_pageExpected = true;
+}
+
 AnswerFetch::~AnswerFetch()
 {
     if (!m_reply)
@@ -123,7 +128,8 @@ FetchResult AnswerFetch::result() const
     }
     result.status = status.toInt();
     result.body = m_reply->readAll();
-    if (isBlockPage(result.status, m_reply->rawHeader("Content-Type"), m_reply->rawHeader("Location"), result.body))
+    if (isBlockPage(result.status, m_reply->rawHeader("Content-Type"), m_reply->rawHeader("Location"), result.body,
+                    m_pageExpected))
         result.outcome = FetchResult::Outcome::Blocked;
     else if (result.status != 200)
         result.outcome = FetchResult::Outcome::HttpStatus;
@@ -147,14 +153,15 @@ QString failureText(const FetchResult& result, const QString& where, const QStri
     return {};
 }
 
-bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body)
+bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body,
+                 bool pageExpected)
 {
     if (status == 307)
         return location.trimmed().isEmpty();
     if (status != 200)
         return false;
-    return contentType.toLower().contains("text/html") || startsWithMarkup(body) ||
-           body.contains("FOR SECURITY REASONS");
+    const bool markup = contentType.toLower().contains("text/html") || startsWithMarkup(body);
+    return (markup && !pageExpected) || body.contains("FOR SECURITY REASONS");
 }
 
 }  // namespace exchange

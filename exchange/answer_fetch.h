@@ -46,6 +46,9 @@ public:
                 std::function<void(const FetchResult&)> done);
     ~AnswerFetch() override;
 
+    // An HTML page is the answer asked for, not the block page (whose words still tell it).
+    void expectPage();
+
 private:
     AnswerFetch(QNetworkReply* reply, std::function<void(const FetchResult&)> done, std::chrono::milliseconds timeout,
                 QObject* parent);
@@ -57,6 +60,7 @@ private:
     QTimer* m_timer;
     std::function<void(const FetchResult&)> m_done;
     bool m_timedOut = false;
+    bool m_pageExpected = false;
 };
 
 // What went wrong with a result other than an answer, for the user: where
@@ -65,6 +69,7 @@ QString failureText(const FetchResult& result, const QString& where, const QStri
 
 // The block page: HTML (by content type or body) where JSON was asked for,
 // or a body saying "FOR SECURITY REASONS", or a 307 without a Location.
-bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body);
+bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body,
+                 bool pageExpected = false);
 
 }  // namespace exchange

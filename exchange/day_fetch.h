@@ -26,6 +26,7 @@ class SpacedFetch;
 struct ExchangeSites {
     QUrl twse = QUrl("https://www.twse.com.tw");
     QUrl tpex = QUrl("https://www.tpex.org.tw");
+    QUrl isin = QUrl("https://isin.twse.com.tw");  // the lists of every security
 };
 
 QUrl twseAnswerUrl(const QUrl& site, QDate date);

@@ -99,6 +99,8 @@ Table makeDirectoryTable(const RegionalSettings& settings)
                      text("StockName", "證券名稱", 40),
                      text("Market", "市場別", 4),
                      text("LastSeen", "最近出現日期", 10),
+                     text("Kind", "種類", 40),
+                     text("Industry", "產業別", 40),
                  },
                  settings);
 }

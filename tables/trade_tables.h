@@ -86,6 +86,8 @@ enum : int {
     StockName,
     Market,    // 上市 or 上櫃
     LastSeen,  // the latest trade date an answer named it, year first
+    Kind,      // from the ISIN list: 股票, ETF, 特別股, ...
+    Industry,  // from the ISIN list
 };
 }  // namespace DirectoryField
 

@@ -60,6 +60,33 @@ void noteDay(tables::Table& directory, std::chrono::sys_days day, const std::vec
     }
 }
 
+void noteListing(tables::Table& directory, const std::vector<SeenSecurity>& listed)
+{
+    std::unordered_map<std::string, int> rows;
+    for (int row = 0; row < directory.recordCount(); ++row)
+        rows.emplace(directory.text(row, DirectoryField::StockId), row);
+    for (const SeenSecurity& security : listed) {
+        const auto found = rows.find(security.code);
+        if (found == rows.end()) {
+            tables::PendingRecord record(directory);
+            setEntry(directory, security, {});
+            directory.setText(DirectoryField::Kind, security.kind);
+            directory.setText(DirectoryField::Industry, security.industry);
+            record.post();
+            rows.emplace(security.code, directory.recordCount() - 1);
+            continue;
+        }
+        directory.setCurrentRecord(found->second);
+        directory.edit();
+        auto record = tables::PendingRecord::current(directory);
+        if (!lastSeenAt(directory, found->second))
+            setEntry(directory, security, {});
+        directory.setText(DirectoryField::Kind, security.kind);
+        directory.setText(DirectoryField::Industry, security.industry);
+        record.post();
+    }
+}
+
 std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::string_view code)
 {
     const std::vector<int> rows = directory.findAll(DirectoryField::StockId, code);
@@ -67,7 +94,8 @@ std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::strin
         return std::nullopt;
     const int row = rows.front();
     return DirectoryEntry{std::string(directory.text(row, DirectoryField::StockName)),
-                          std::string(directory.text(row, DirectoryField::Market)), lastSeenAt(directory, row)};
+                          std::string(directory.text(row, DirectoryField::Market)), lastSeenAt(directory, row),
+                          std::string(directory.text(row, DirectoryField::Kind))};
 }
 
 DirectoryFile::DirectoryFile(std::filesystem::path folder) : m_folder(std::move(folder)), m_path(m_folder / "Securities")
@@ -81,12 +109,23 @@ tables::Table DirectoryFile::read() const
     return directory;
 }
 
-void DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
+template <typename Note>
+void DirectoryFile::keep(Note note) const
 {
     const tables::FolderLock lock(m_folder);
     tables::Table directory = read();
-    noteDay(directory, day, seen);
+    note(directory);
     tables::writeTableFile(directory, m_path);
+}
+
+void DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
+{
+    keep([&](tables::Table& directory) { noteDay(directory, day, seen); });
+}
+
+void DirectoryFile::keepListing(const std::vector<SeenSecurity>& listed) const
+{
+    keep([&](tables::Table& directory) { noteListing(directory, listed); });
 }
 
 }  // namespace watch

@@ -12,12 +12,14 @@
 
 namespace watch {
 
-// A security as one day's answer named it; texts in code page 950, the
-// market 上市 or 上櫃.
+// A security as one day's answer or the exchange's ISIN list named it;
+// texts in code page 950, the market 上市 or 上櫃.
 struct SeenSecurity {
     std::string code;
     std::string name;
     std::string market;
+    std::string kind = {};      // the ISIN list's only
+    std::string industry = {};  // the ISIN list's only
 };
 
 // What the directory knows of a code.
@@ -25,12 +27,18 @@ struct DirectoryEntry {
     std::string name;
     std::string market;
     std::optional<std::chrono::sys_days> lastSeen;
+    std::string kind;
 };
 
 // Takes one day's securities into the directory table: a code's name and
 // market are the latest day's that named it, so a day collected out of
 // order never undoes what a later one said.
 void noteDay(tables::Table& directory, std::chrono::sys_days day, const std::vector<SeenSecurity>& seen);
+
+// Takes the exchange's ISIN lists into the directory: each code's kind and
+// industry, and the codes no day answer named yet. A name or market a day
+// answer gave stays, being of a trading day.
+void noteListing(tables::Table& directory, const std::vector<SeenSecurity>& listed);
 
 std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::string_view code);
 
@@ -46,8 +54,12 @@ public:
     // Reads, notes and replaces the file under the folder's save lock, so
     // that what another writer kept meanwhile stays.
     void keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const;
+    void keepListing(const std::vector<SeenSecurity>& listed) const;
 
 private:
+    template <typename Note>
+    void keep(Note note) const;
+
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
 };

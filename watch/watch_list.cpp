@@ -45,7 +45,7 @@ Standing standingOf(const tables::Table& stocks, int row, const tables::Table& d
 {
     Standing standing;
     const auto entry = entryOf(directory, stocks.text(row, StockField::StockId));
-    if (!entry || !entry->lastSeen) {
+    if (!entry) {
         standing.unknown = true;
         return standing;
     }
@@ -55,7 +55,8 @@ Standing standingOf(const tables::Table& stocks, int row, const tables::Table& d
         standing.newName = entry->name;
     if (!market.empty() && market != entry->market)
         standing.newMarket = entry->market;
-    standing.daysAbsent = static_cast<int>(tradeDays.end() - std::ranges::upper_bound(tradeDays, *entry->lastSeen));
+    if (entry->lastSeen)  // else only the ISIN list named it: no day to count from
+        standing.daysAbsent = static_cast<int>(tradeDays.end() - std::ranges::upper_bound(tradeDays, *entry->lastSeen));
     return standing;
 }
 

@@ -21,7 +21,7 @@ struct Standing {
     std::optional<std::string> newName;    // the answers name it otherwise (code page 950)
     std::optional<std::string> newMarket;  // they list it under the other market
     int daysAbsent = 0;                    // days collected since an answer last named it
-    bool unknown = false;                  // no answer kept in the directory ever named it
+    bool unknown = false;                  // the directory does not know it
 
     bool hasNews() const { return newName || newMarket; }
     bool possiblyDelisted() const { return daysAbsent >= absentDaysToWarn; }

@@ -249,7 +249,7 @@ TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollec
 {
     serveDay(QDate(2023, 1, 30));
     ASSERT_EQ(collect({"2023-01-30"}).exitCode, 0);
-    EXPECT_THAT(tables::fromCp950(readFile(data.path("Securities"))), HasSubstr("2317\t鴻海\t上市\t2023/1/30\r\n"));
+    EXPECT_THAT(tables::fromCp950(readFile(data.path("Securities"))), HasSubstr("2317\t鴻海\t上市\t2023/1/30\t\t\r\n"));
 
     const Finished unknown = launch({"--list-add", "2317", "2318"});
     EXPECT_EQ(unknown.exitCode, 1);

@@ -52,7 +52,7 @@ protected:
     ProgramOptions localOptions(QuoteSource source) const
     {
         ProgramOptions options;
-        options.legacySite = options.sites.twse = options.sites.tpex = server.baseUrl();
+        options.legacySite = options.sites.twse = options.sites.tpex = options.sites.isin = server.baseUrl();
         options.requestInterval = std::chrono::milliseconds(0);
         options.source = source;
         options.dataDir = data.path();
@@ -905,6 +905,25 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     ASSERT_EQ(list.listView->rowCount(), 1);
     EXPECT_EQ(list.listView->item(0, 0)->text(), "1101");
     EXPECT_EQ(form->dxMemData2.recordCount(), 1);
+
+    // 更新目錄: the exchange's lists of every security, warrants left out, complete the directory.
+    server.serve("/isin/C_public.jsp?strMode=2", fixture("isin_listed.htm"), "text/html; charset=MS950");
+    server.serve("/isin/C_public.jsp?strMode=4", fixture("isin_otc.htm"), "text/html; charset=MS950");
+    list.refreshButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.refreshButton->isEnabled(); }));
+    EXPECT_EQ(list.status->text(), "證券目錄已更新：上市 6 筆、上櫃 3 筆");
+    EXPECT_THAT(tables::fromCp950(readFile(data.path("Securities"))), testing::HasSubstr("6488\t環球晶\t上櫃\t\t股票\t半導體業\r\n"));
+    list.codeEdit->setText("環球");
+    list.addButton->click();
+    EXPECT_EQ(list.listView->rowCount(), 2) << "a code only the lists named, added by a part of its name";
+    list.listView->selectRow(1);
+    list.removeButton->click();
+    const std::string kept = readFile(data.path("Securities"));
+    server.serve("/isin/C_public.jsp?strMode=2", "<html><body>系統維護中</body></html>", "text/html");
+    list.refreshButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.refreshButton->isEnabled(); }));
+    EXPECT_EQ(MessageBox::takeShown().back().text, "證交所（上市證券清單）的回應不是預期的網頁，目錄未更新。");
+    EXPECT_EQ(readFile(data.path("Securities")), kept);
 
     // Another program changes the list meanwhile: the window follows it.
     watch::WatchListFile(data.path(), tables::RegionalSettings{}).add("2317", watch::DirectoryFile(data.path()).read());

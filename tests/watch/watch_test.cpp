@@ -55,6 +55,24 @@ TEST(Directory, KeepsTheLatestDaysNameAndMarket)
     EXPECT_EQ(directory.recordCount(), 3);
 }
 
+TEST(Directory, TheIsinListAddsKindsAndCodesButLeavesWhatADayNamed)
+{
+    tables::Table directory = tables::makeDirectoryTable({});
+    directory.open();
+    watch::noteDay(directory, 2025y / 6 / 2, {seen("2330", "台積電", listed)});
+    auto etf = seen("0050", "元大台灣50", listed);
+    etf.kind = tables::toCp950("ETF");
+    auto share = seen("2330", "台灣積體電路", listed);
+    share.kind = tables::toCp950("股票");
+    share.industry = tables::toCp950("半導體業");
+    watch::noteListing(directory, {etf, share});
+    EXPECT_EQ(describe(directory, "2330"), "台積電 上市 2") << "a trading day's name stays";
+    EXPECT_EQ(tables::fromCp950(watch::entryOf(directory, "2330")->kind), "股票");
+    EXPECT_EQ(describe(directory, "0050"), "元大台灣50 上市 -") << "listed, not yet named by a day";
+    watch::noteDay(directory, 2025y / 6 / 3, {seen("0050", "元大台灣50", listed)});
+    EXPECT_EQ(tables::fromCp950(watch::entryOf(directory, "0050")->kind), "ETF") << "a day keeps the kind";
+}
+
 TEST(Directory, EachWriterKeepsWhatAnotherKeptMeanwhile)
 {
     const TempDir folder;
@@ -64,7 +82,7 @@ TEST(Directory, EachWriterKeepsWhatAnotherKeptMeanwhile)
     const tables::Table directory = file.read();
     EXPECT_EQ(describe(directory, "2330"), "台積電 上市 2");
     EXPECT_EQ(describe(directory, "6488"), "環球晶 上櫃 2");
-    EXPECT_THAT(readFile(folder.path("Securities")), HasSubstr("StockID\tStockName\tMarket\tLastSeen\r\n"));
+    EXPECT_THAT(readFile(folder.path("Securities")), HasSubstr("StockID\tStockName\tMarket\tLastSeen\tKind\tIndustry\r\n"));
 }
 
 TEST(WatchList, EachCodeStandsAgainstTheDirectoryAndTheDaysCollected)
