@@ -29,13 +29,20 @@ void setEntry(tables::Table& directory, const SeenSecurity& security, const std:
     directory.setText(DirectoryField::LastSeen, day);
 }
 
+// Each code's row.
+std::unordered_map<std::string, int> rowsByCode(const tables::Table& directory)
+{
+    std::unordered_map<std::string, int> rows;
+    for (int row = 0; row < directory.recordCount(); ++row)
+        rows.emplace(directory.text(row, DirectoryField::StockId), row);
+    return rows;
+}
+
 }  // namespace
 
 void noteDay(tables::Table& directory, std::chrono::sys_days day, const std::vector<SeenSecurity>& seen)
 {
-    std::unordered_map<std::string, int> rows;  // code to row; -1 for a code new this day
-    for (int row = 0; row < directory.recordCount(); ++row)
-        rows.emplace(directory.text(row, DirectoryField::StockId), row);
+    std::unordered_map<std::string, int> rows = rowsByCode(directory);  // -1: a code new this day
     const std::string dayText = tables::formatDate(std::chrono::year_month_day(day), yearFirst);
     std::vector<const SeenSecurity*> added;
     for (const SeenSecurity& security : seen) {
@@ -62,9 +69,7 @@ void noteDay(tables::Table& directory, std::chrono::sys_days day, const std::vec
 
 void noteListing(tables::Table& directory, const std::vector<SeenSecurity>& listed)
 {
-    std::unordered_map<std::string, int> rows;
-    for (int row = 0; row < directory.recordCount(); ++row)
-        rows.emplace(directory.text(row, DirectoryField::StockId), row);
+    std::unordered_map<std::string, int> rows = rowsByCode(directory);
     for (const SeenSecurity& security : listed) {
         const auto found = rows.find(security.code);
         if (found == rows.end()) {
