@@ -39,28 +39,6 @@ QString dateText(std::chrono::sys_days day)
     return bridge::toQDate(day).toString(u"yyyy/M/d");
 }
 
-// Slots that fall on one pixel column are drawn as one, so that years of
-// days in sight cost what the screen's width costs, not what the days do.
-struct Column {
-    std::size_t first;
-    std::size_t end;
-    qreal x;
-};
-
-std::vector<Column> columnsOf(const ChartGeometry& g)
-{
-    std::vector<Column> columns;
-    columns.reserve(std::min<std::size_t>(g.window.count(), static_cast<std::size_t>(g.price.width()) + 2));
-    for (std::size_t slot = g.window.first(); slot < g.window.end(); ++slot) {
-        const qreal x = g.xOf(slot);
-        if (!columns.empty() && std::floor(x) == std::floor(columns.back().x))
-            columns.back().end = slot + 1;
-        else
-            columns.push_back({slot, slot + 1, x});
-    }
-    return columns;
-}
-
 struct Candle {
     double open;
     double high;
@@ -69,21 +47,44 @@ struct Candle {
     bool rises() const { return close >= open; }  // a rise closes at or above its open
 };
 
-// The column's days as one candle: the first open, the last close, the extremes between.
-std::optional<Candle> candleOf(const std::vector<Day>& days, const Column& column)
-{
+// Slots that fall on one pixel column are drawn as one, so that years of
+// days in sight cost what the screen's width costs, not what the days do:
+// one candle (the first open, the last close, the extremes between) and the
+// highest volume.
+struct Column {
+    std::size_t first;
+    std::size_t end;
+    qreal x;
     std::optional<Candle> candle;
-    for (std::size_t slot = column.first; slot < column.end; ++slot) {
-        const Day& day = days[slot];
+    std::optional<double> volume;
+
+    void take(const Day& day)
+    {
+        if (day.volume)
+            volume = std::max(volume.value_or(0), *day.volume);
         if (!day.open || !day.high || !day.low || !day.close)
-            continue;
+            return;
         if (!candle)
             candle = Candle{*day.open, *day.high, *day.low, *day.close};
         candle->high = std::max(candle->high, *day.high);
         candle->low = std::min(candle->low, *day.low);
         candle->close = *day.close;
     }
-    return candle;
+    bool rises() const { return candle && candle->rises(); }
+};
+
+std::vector<Column> columnsOf(const ChartGeometry& g, const std::vector<Day>& days)
+{
+    std::vector<Column> columns;
+    columns.reserve(std::min<std::size_t>(g.window.count(), static_cast<std::size_t>(g.price.width()) + 2));
+    for (std::size_t slot = g.window.first(); slot < g.window.end(); ++slot) {
+        const qreal x = g.xOf(slot);
+        if (columns.empty() || std::floor(x) != std::floor(columns.back().x))
+            columns.push_back({slot, slot, x, std::nullopt, std::nullopt});
+        columns.back().end = slot + 1;
+        columns.back().take(days[slot]);
+    }
+    return columns;
 }
 
 // The latest value of the column's days.
@@ -94,16 +95,6 @@ std::optional<double> lastOf(const SlotValues& values, const Column& column)
             return values[slot];
     }
     return std::nullopt;
-}
-
-std::optional<double> highestVolumeOf(const std::vector<Day>& days, const Column& column)
-{
-    std::optional<double> highest;
-    for (std::size_t slot = column.first; slot < column.end; ++slot) {
-        if (days[slot].volume)
-            highest = std::max(highest.value_or(0), *days[slot].volume);
-    }
-    return highest;
 }
 
 // The lowest and highest price the days in sight reach, the averages included.
@@ -127,11 +118,11 @@ std::pair<double, double> priceRange(const ChartLines& lines, const SlotWindow& 
     return low <= high ? std::pair(low, high) : std::pair(0.0, 1.0);
 }
 
-double highestVolume(const ChartLines& lines, const SlotWindow& window)
+double highestVolume(const std::vector<Column>& columns)
 {
     double high = 1;
-    for (std::size_t slot = window.first(); slot < window.end(); ++slot)
-        high = std::max(high, lines.series.days[slot].volume.value_or(0));
+    for (const Column& column : columns)
+        high = std::max(high, column.volume.value_or(0));
     return high;
 }
 
@@ -184,20 +175,19 @@ void paintDates(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
     painter.setFont(font);
 }
 
-void paintCandles(QPainter& painter, const ChartGeometry& g, const PaneScale& prices, const ChartLines& lines,
-                  const std::vector<Column>& columns)
+void paintCandles(QPainter& painter, const ChartGeometry& g, const PaneScale& prices, const std::vector<Column>& columns)
 {
     const qreal halfBody = std::max<qreal>(0.5, g.slotWidth() * 0.35);
     for (const bool rising : {true, false}) {
         QVector<QLineF> wicks;
         QVector<QRectF> bodies;
         for (const Column& column : columns) {
-            const auto candle = candleOf(lines.series.days, column);
-            if (!candle || candle->rises() != rising)
+            if (!column.candle || column.rises() != rising)
                 continue;
-            wicks.append(QLineF(column.x, prices.y(candle->high), column.x, prices.y(candle->low)));
-            const qreal top = std::min(prices.y(candle->open), prices.y(candle->close));
-            const qreal bottom = std::max(prices.y(candle->open), prices.y(candle->close));
+            const Candle& candle = *column.candle;
+            wicks.append(QLineF(column.x, prices.y(candle.high), column.x, prices.y(candle.low)));
+            const qreal top = std::min(prices.y(candle.open), prices.y(candle.close));
+            const qreal bottom = std::max(prices.y(candle.open), prices.y(candle.close));
             bodies.append(QRectF(column.x - halfBody, top, 2 * halfBody, std::max<qreal>(bottom - top, 1)));
         }
         const QColor& colour = rising ? rise : fall;
@@ -237,10 +227,8 @@ void paintVolumes(QPainter& painter, const ChartGeometry& g, const PaneScale& vo
     for (const bool rising : {true, false}) {
         QVector<QRectF> bars;
         for (const Column& column : columns) {
-            const auto volume = highestVolumeOf(lines.series.days, column);
-            const auto candle = candleOf(lines.series.days, column);
-            if (volume && (candle && candle->rises()) == rising) {
-                const qreal top = volumes.y(*volume);
+            if (column.volume && column.rises() == rising) {
+                const qreal top = volumes.y(*column.volume);
                 bars.append(QRectF(column.x - halfBar, top, 2 * halfBar, volumes.pane.bottom() - top));
             }
         }
@@ -349,16 +337,16 @@ void paintChart(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
 {
     if (lines.series.days.empty() || g.price.height() < 1)
         return;
+    const std::vector<Column> columns = columnsOf(g, lines.series.days);
     const auto [low, high] = priceRange(lines, g.window);
     const PaneScale prices{g.price, ValueScale(low, high, logScale)};
-    const PaneScale volumes{g.volume, ValueScale(0, highestVolume(lines, g.window) / 1.05, false)};
+    const PaneScale volumes{g.volume, ValueScale(0, highestVolume(columns) / 1.05, false)};
     paintValueLabels(painter, prices, g, false);
     paintValueLabels(painter, volumes, g, true);
     paintDates(painter, g, lines);
-    const std::vector<Column> columns = columnsOf(g);
     painter.save();
     painter.setClipRect(g.price);
-    paintCandles(painter, g, prices, lines, columns);
+    paintCandles(painter, g, prices, columns);
     painter.setRenderHint(QPainter::Antialiasing);
     for (std::size_t i = 0; i < lines.averages.size(); ++i)
         paintLine(painter, prices, lines.averages[i], columns, averageColour(i));

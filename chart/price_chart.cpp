@@ -122,6 +122,7 @@ void PriceChart::showNothing(const QString& why)
 {
     m_series = {};
     m_events.clear();
+    m_window.reset(0, 0);
     m_why = why;
     m_title->setText(why);
     recompute();
@@ -142,8 +143,6 @@ void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events)
 void PriceChart::recompute()
 {
     m_lines = chartLines(m_series, m_events, m_settings);
-    if (m_window.total() != m_lines.series.days.size())
-        m_window.reset(m_lines.series.days.size(), 0);
     if (m_why.isEmpty()) {
         const bool adjusted = m_settings.adjusted && !m_lines.marks.empty();
         m_title->setText(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name) +
@@ -175,8 +174,11 @@ void PriceChart::setAveragePeriods(std::vector<int> periods)
     recompute();
 }
 
+// The button's toggle comes back here: only a change is taken.
 void PriceChart::setAdjusted(bool adjusted)
 {
+    if (m_settings.adjusted == adjusted)
+        return;
     m_settings.adjusted = adjusted;
     adjustedButton->setChecked(adjusted);
     saveSettings();
@@ -185,6 +187,8 @@ void PriceChart::setAdjusted(bool adjusted)
 
 void PriceChart::setLogScale(bool logScale)
 {
+    if (m_settings.logScale == logScale)
+        return;
     m_settings.logScale = logScale;
     logScaleButton->setChecked(logScale);
     saveSettings();
