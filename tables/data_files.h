@@ -8,6 +8,12 @@
 
 namespace tables {
 
+// The stock list "StockID" of a data folder.
+inline std::filesystem::path stockListFileIn(const std::filesystem::path& folder)
+{
+    return folder / "StockID";
+}
+
 // The program's files in its data folder, for the window and the run
 // without one alike: the stock list "StockID", read at start, the trade
 // file "Trade" with what the trade table knows of it, the corporate actions
@@ -17,7 +23,7 @@ public:
     DataFiles(std::filesystem::path folder, Table& trades);
 
     const std::filesystem::path& folder() const { return m_folder; }
-    std::filesystem::path stockListFile() const { return m_folder / "StockID"; }
+    std::filesystem::path stockListFile() const { return stockListFileIn(m_folder); }
     std::filesystem::path eventFile() const { return m_folder / "Events"; }
     std::filesystem::path jobLockFile() const { return m_folder / ".collect.lock"; }
     TradeStore& trades() { return m_trades; }

@@ -86,19 +86,18 @@ WatchListFile::WatchListFile(std::filesystem::path folder, const tables::Regiona
 tables::Table WatchListFile::read() const
 {
     tables::Table stocks = tables::makeStockList(m_settings);
-    tables::readStockList(stocks, m_folder / "StockID");
+    tables::readStockList(stocks, tables::stockListFileIn(m_folder));
     return stocks;
 }
 
 template <typename Change>
-bool WatchListFile::change(const tables::Table& directory, Change change) const
+bool WatchListFile::change(Change change) const
 {
     const tables::FolderLock lock(m_folder);
     tables::Table stocks = read();
     if (!change(stocks))
         return false;
-    fillBlanks(stocks, directory);
-    tables::writeTableFile(stocks, m_folder / "StockID");
+    tables::writeTableFile(stocks, tables::stockListFileIn(m_folder));
     return true;
 }
 
@@ -106,12 +105,13 @@ WatchListFile::Added WatchListFile::add(std::string_view code, const tables::Tab
 {
     if (!evenIfUnknown && !entryOf(directory, code))
         return Added::Unknown;
-    const bool added = change(directory, [&](tables::Table& stocks) {
+    const bool added = change([&](tables::Table& stocks) {
         if (!stocks.findAll(StockField::StockId, code).empty())
             return false;
         tables::PendingRecord record(stocks);
         stocks.setText(StockField::StockId, code);
         record.post();
+        fillBlanks(stocks, directory);
         return true;
     });
     return added ? Added::Added : Added::AlreadyListed;
@@ -119,8 +119,7 @@ WatchListFile::Added WatchListFile::add(std::string_view code, const tables::Tab
 
 bool WatchListFile::remove(std::string_view code) const
 {
-    const tables::Table noDirectory = tables::makeDirectoryTable(m_settings);
-    return change(noDirectory, [&](tables::Table& stocks) {
+    return change([&](tables::Table& stocks) {
         const std::vector<int> rows = stocks.findAll(StockField::StockId, code);
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
             stocks.setCurrentRecord(*row);
@@ -135,11 +134,12 @@ void WatchListFile::takeNews(std::string_view code, const tables::Table& directo
     const auto entry = entryOf(directory, code);
     if (!entry)
         return;
-    change(directory, [&](tables::Table& stocks) {
+    change([&](tables::Table& stocks) {
         for (const int row : stocks.findAll(StockField::StockId, code)) {
             setText(stocks, row, StockField::StockName, entry->name);
             setText(stocks, row, StockField::StockKind, entry->market);
         }
+        fillBlanks(stocks, directory);
         return true;
     });
 }

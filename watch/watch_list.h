@@ -59,7 +59,7 @@ public:
 private:
     // Applies change to the file's list and writes it when change says it changed something.
     template <typename Change>
-    bool change(const tables::Table& directory, Change change) const;
+    bool change(Change change) const;
 
     std::filesystem::path m_folder;
     tables::RegionalSettings m_settings;
