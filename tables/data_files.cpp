@@ -23,7 +23,7 @@ void DataFiles::loadStockList(Table& stocks)
 bool DataFiles::stockListChangedBehind() const
 {
     const auto entry = entryOf(stockListFile());
-    return entry && (!m_stockListEntry || !entry->sameEntryAs(*m_stockListEntry));
+    return entry && !sameEntry(entry, m_stockListEntry);
 }
 
 void readStockList(Table& stocks, const std::filesystem::path& path)

@@ -27,6 +27,12 @@ struct FileFingerprint {
     }
 };
 
+// The same entry, or no file either time.
+inline bool sameEntry(const std::optional<FileFingerprint>& a, const std::optional<FileFingerprint>& b)
+{
+    return a && b ? a->sameEntryAs(*b) : a.has_value() == b.has_value();
+}
+
 // A hash of bytes, also built a part at a time.
 class ContentHash {
 public:

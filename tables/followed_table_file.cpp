@@ -3,14 +3,6 @@
 #include "tables/table_file.h"
 
 namespace tables {
-namespace {
-
-bool sameEntry(const std::optional<FileFingerprint>& a, const std::optional<FileFingerprint>& b)
-{
-    return a && b ? a->sameEntryAs(*b) : a.has_value() == b.has_value();
-}
-
-}  // namespace
 
 FollowedTableFile::FollowedTableFile(Table table, std::filesystem::path path)
     : m_table(std::move(table)), m_path(std::move(path))

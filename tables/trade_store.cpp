@@ -49,7 +49,7 @@ void TradeStore::synced(const std::optional<FileFingerprint>& file)
 bool TradeStore::entryChangedBehind() const
 {
     const auto entry = entryOf(m_file);
-    return entry && (!m_known || !entry->sameEntryAs(*m_known));
+    return entry && !sameEntry(entry, m_known);
 }
 
 bool TradeStore::changedBehind()

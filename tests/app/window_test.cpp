@@ -932,6 +932,25 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     list.close();
 }
 
+// The window goes while 更新目錄 waits for its second list: nothing is written, nothing is left running.
+TEST_F(WindowTest, ClosingDuringTheDirectoryRefreshWritesNothing)
+{
+    server.serve("/isin/C_public.jsp?strMode=2", fixture("isin_listed.htm"), "text/html; charset=MS950");
+    server.serve("/isin/C_public.jsp?strMode=4", fixture("isin_otc.htm"), "text/html; charset=MS950");
+    auto form = shownWindow(QuoteSource::Today);
+    form->listButton->click();
+    bool ended = false;
+    server.whenRequested("/isin/C_public.jsp?strMode=4", [&] {
+        EXPECT_TRUE(form->close());
+        form.reset();
+        ended = true;
+    });
+    form->watchListDialog->refreshButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }));
+    QCoreApplication::processEvents();  // the held answer arrives to nobody
+    EXPECT_FALSE(QFile::exists(dataFile("Securities")));
+}
+
 // In a window of its own the chart keeps following the grid, whichever tab is chosen.
 TEST_F(WindowTest, TheChartOpensInAWindowOfItsOwnAndComesBack)
 {
