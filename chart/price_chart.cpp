@@ -174,25 +174,27 @@ void PriceChart::setAveragePeriods(std::vector<int> periods)
     recompute();
 }
 
-// The button's toggle comes back here: only a change is taken.
 void PriceChart::setAdjusted(bool adjusted)
 {
-    if (m_settings.adjusted == adjusted)
-        return;
-    m_settings.adjusted = adjusted;
-    adjustedButton->setChecked(adjusted);
-    saveSettings();
-    recompute();
+    if (takeToggle(m_settings.adjusted, adjustedButton, adjusted))
+        recompute();
 }
 
 void PriceChart::setLogScale(bool logScale)
 {
-    if (m_settings.logScale == logScale)
-        return;
-    m_settings.logScale = logScale;
-    logScaleButton->setChecked(logScale);
+    if (takeToggle(m_settings.logScale, logScaleButton, logScale))
+        update();
+}
+
+// The button's toggle comes back here too: only a change is taken, and kept for the next run.
+bool PriceChart::takeToggle(bool& setting, QToolButton* button, bool on)
+{
+    if (setting == on)
+        return false;
+    setting = on;
+    button->setChecked(on);
     saveSettings();
-    update();
+    return true;
 }
 
 void PriceChart::saveSettings() const

@@ -76,6 +76,7 @@ private:
     void zoomBy(double factor, std::size_t anchor);
     void moveCrosshairTo(std::size_t slot);
     void askForPeriods();
+    bool takeToggle(bool& setting, QToolButton* button, bool on);
     void saveSettings() const;
     QRectF chartArea() const;
 
