@@ -1,5 +1,6 @@
 #include "app/collect_command.h"
 
+#include "app/headless.h"
 #include "app/termination_signals.h"
 
 #include "collect/event_run.h"
@@ -26,15 +27,28 @@ struct UnwatchedProgress : quotes::ImportProgress {
     void setStatusText(const std::string&) override {}
 };
 
+// Why the lock file could not be made, when no other job holds it.
+QString lockFileProblem(const QLockFile& lock, const std::filesystem::path& file)
+{
+    const QString name = QString::fromStdString(file.string());
+    return lock.error() == QLockFile::PermissionError
+               ? QStringLiteral("無法建立鎖定檔「%1」：沒有寫入權限。請確認資料夾的權限。").arg(name)
+               : QStringLiteral("無法建立鎖定檔「%1」：請確認資料夾存在、可寫入，且磁碟未滿。").arg(name);
+}
+
 // Two jobs on one folder would ask the exchange for the same dates twice:
 // the second waits for the first. The wait runs on the event loop, so that
-// a signal still ends it. Returns why the lock was not taken, or nothing.
-std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds limit, TerminationSignals& termination)
+// a signal still ends it; a lock file that cannot be made ends it at once.
+// Returns why the lock was not taken, or nothing.
+std::optional<QString> takeJobLock(QLockFile& lock, const std::filesystem::path& file, std::chrono::milliseconds limit,
+                                   TerminationSignals& termination)
 {
     // Held for as long as the job runs; only a job that is gone leaves a stale lock.
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
         return std::nullopt;
+    if (lock.error() != QLockFile::LockFailedError)
+        return lockFileProblem(lock, file);
     std::optional<QString> refused =
         QStringLiteral("另一個收集工作仍在使用這個資料夾（等候 %1 秒後放棄）").arg(limit.count() / 1000.0);
     QEventLoop loop;
@@ -43,7 +57,9 @@ std::optional<QString> takeJobLock(QLockFile& lock, std::chrono::milliseconds li
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (lock.tryLock(0))
             refused.reset();
-        if (!refused || deadline.hasExpired())
+        else if (lock.error() != QLockFile::LockFailedError)
+            refused = lockFileProblem(lock, file);
+        if (!refused || deadline.hasExpired() || lock.error() != QLockFile::LockFailedError)
             loop.quit();
     });
     QObject::connect(&termination, &TerminationSignals::received, &loop, [&](const QString& name) {
@@ -86,18 +102,34 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     tables::Table stocks = tables::makeStockList(settings);
     tables::DataFiles files(options.dataDir, trades);
     TerminationSignals termination;
+    try {
+        tables::requireWritableFolder(files.folder());
+    } catch (const std::exception& error) {
+        tellError(error.what());
+        return 1;
+    }
     QLockFile jobLock(QString::fromStdString(files.jobLockFile().string()));
-    if (const auto refused = takeJobLock(jobLock, options.collectLockWait, termination)) {
+    if (const auto refused = takeJobLock(jobLock, files.jobLockFile(), options.collectLockWait, termination)) {
         std::cerr << refused->toStdString() << std::endl;
         return 1;
     }
+    // A stock list that did not read whole still gives the codes that read;
+    // the run names the rest and ends as one that failed.
+    bool listWhole = true;
     try {
         files.loadStockList(stocks);
+    } catch (const std::exception& error) {
+        tellError(error.what());
+        listWhole = false;
+    }
+    try {
         files.trades().open();
     } catch (const std::exception& error) {
-        std::cerr << tables::fromCp950(error.what()) << std::endl;
+        tellError(error.what());
         return 1;
     }
+    if (TerminationSignals::anyReceived())
+        return 1;
 
     QNetworkAccessManager network;
     const exchange::SteadyClock clock;
@@ -115,5 +147,5 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     }
     if (stopped)
         std::cerr << stopped->toStdString() << std::endl;
-    return stopped ? 1 : 0;
+    return stopped || !listWhole ? 1 : 0;
 }

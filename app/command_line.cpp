@@ -92,8 +92,8 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"isin-url", "The site of the lists of every security (ISIN), for 清單's 更新目錄. "
                      "Default https://isin.twse.com.tw.", "URL"},
         {"request-interval", "Seconds between two requests to one site (default 5).", "SECONDS"},
-        {"data-dir", "The folder of StockID, Trade and Events. Default: the executable's folder when it can be "
-                     "written, else the user's data folder (~/.local/share/Project1), made on the first start "
+        {"data-dir", "The folder of StockID, Trade and Events. Default: the executable's folder when a StockID "
+                     "is there already, else the user's data folder (~/.local/share/Project1), made on the first start "
                      "with the starting stock list.", "DIR"},
         {"lock-wait", "With --collect: seconds to wait for another --collect on the same folder to end "
                       "before giving up with exit status 1 (default 600).", "SECONDS"},

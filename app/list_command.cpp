@@ -1,5 +1,7 @@
 #include "app/list_command.h"
 
+#include "app/headless.h"
+
 #include "tables/cp950.h"
 #include "tables/data_files.h"
 #include "tables/trade_dates.h"
@@ -69,22 +71,27 @@ int editWatchList(const ProgramOptions& options, const ListRequest& request, con
     using Action = ListRequest::Action;
     try {
         const watch::WatchListFile list(options.dataDir, settings);
-        const tables::Table directory = watch::DirectoryFile(options.dataDir).read();
+        const tables::DerivedTable read = watch::DirectoryFile(options.dataDir).read();
+        if (read.notice)
+            tellError(*read.notice);
+        const tables::Table& directory = read.table;
         switch (request.action) {
         case Action::Show: {
             tables::Table trades = tables::makeTradeTable(settings);
             tables::DataFiles files(options.dataDir, trades);
-            files.trades().open();
+            openForReading(files.trades());
             show(list.read(), directory, tables::collectedDays(trades));
             return 0;
         }
         case Action::Add:
+            tables::requireWritableFolder(options.dataDir);
             return add(list, request.codes, directory);
         case Action::Remove:
+            tables::requireWritableFolder(options.dataDir);
             return remove(list, request.codes);
         }
     } catch (const std::exception& error) {
-        std::cerr << tables::fromCp950(error.what()) << std::endl;
+        tellError(error.what());
     }
     return 1;
 }

@@ -31,7 +31,8 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[])
     }
 }
 
-int main(int argc, char* argv[])
+// What the command line asks for, with or without a window.
+int run(int argc, char* argv[])
 {
     const std::optional<CommandLine> commandLine = readCommandLine(argc, argv);
     if (!commandLine)
@@ -67,4 +68,11 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationSignals::received, &Form1, &TForm1::closeForSignal);
     Form1.show();
     return application.exec();
+}
+
+int main(int argc, char* argv[])
+{
+    TerminationSignals::catchFromNow();
+    const int status = run(argc, argv);
+    return TerminationSignals::anyReceived() ? 1 : status;
 }

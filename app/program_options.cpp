@@ -1,7 +1,8 @@
 #include "app/program_options.h"
 
+#include "tables/atomic_file.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -15,12 +16,13 @@ std::filesystem::path userDataFolder()
 
 std::filesystem::path defaultDataFolder()
 {
-    const QString beside = QCoreApplication::applicationDirPath();
-    return QFileInfo(beside).isWritable() ? std::filesystem::path(beside.toStdString()) : userDataFolder();
+    const std::filesystem::path beside = QCoreApplication::applicationDirPath().toStdString();
+    return std::filesystem::exists(beside / "StockID") ? beside : userDataFolder();
 }
 
 void prepareDataFolder(const std::filesystem::path& folder)
 {
+    tables::removeLeftTemporaries(folder);
     if (folder != userDataFolder() || std::filesystem::exists(folder / "StockID"))
         return;
     const std::filesystem::path installed =

@@ -9,14 +9,15 @@
 #include <optional>
 
 // Where the program keeps its files unless told otherwise: beside the
-// executable when that folder can be written (the build tree, a portable
-// copy), else the user's data folder (~/.local/share/Project1), as for a
-// program installed in /usr/bin.
+// executable when a stock list is there already (the build tree, a portable
+// copy), else the user's data folder (~/.local/share/Project1), root
+// included: an installed program never writes beside itself.
 std::filesystem::path defaultDataFolder();
 
-// Makes the user's data folder on the first start, with the starting stock
-// list installed beside the program (share/project1/StockID); a folder
-// that holds a stock list already, or any other folder, stays as it is.
+// Removes what runs that were killed left in the folder; makes the user's
+// data folder on the first start, with the starting stock list installed
+// beside the program (share/project1/StockID). A folder that holds a stock
+// list already, or any other folder, stays as it is.
 void prepareDataFolder(const std::filesystem::path& folder);
 
 // Where RUN takes its quotes: today's exchanges, or the old daily quote page.

@@ -1,10 +1,12 @@
 #include "app/series_command.h"
 
+#include "app/headless.h"
+
 #include "bridge/text.h"
 #include "chart/adjusted_series.h"
 #include "tables/cp950.h"
 #include "tables/data_files.h"
-#include "tables/table_file.h"
+#include "tables/derived_file.h"
 #include "tables/trade_tables.h"
 
 #include <charconv>
@@ -51,7 +53,8 @@ void adjust(chart::DaySeries& series, const tables::DataFiles& files, const QStr
             const tables::RegionalSettings& settings)
 {
     tables::Table events = tables::makeEventTable(settings);
-    tables::openTableFile(events, files.eventFile());
+    if (const auto notice = tables::openDerivedFile(events, files.eventFile()))
+        tellError(*notice);
     const auto found = chart::priceEventsOf(events, series.code);
     if (found.empty())
         std::cerr << "「Events」中沒有 " << code.toStdString() << " 的事件，價格未調整（事件以 --collect-events 抓取）"
@@ -67,7 +70,7 @@ int writeSeries(const ProgramOptions& options, const SeriesRequest& request, con
     try {
         tables::Table trades = tables::makeTradeTable(settings);
         tables::DataFiles files(options.dataDir, trades);
-        files.trades().open();
+        openForReading(files.trades());
         chart::DaySeries series = chart::daySeries(trades, bridge::coreText(request.code));
         if (series.days.empty()) {
             std::cerr << "「Trade」中沒有證券 " << request.code.toStdString() << " 的資料" << std::endl;
@@ -78,7 +81,7 @@ int writeSeries(const ProgramOptions& options, const SeriesRequest& request, con
         writeCsv(series, request.adjusted);
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << tables::fromCp950(error.what()) << std::endl;
+        tellError(error.what());
         return 1;
     }
 }

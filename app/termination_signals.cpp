@@ -10,24 +10,16 @@ namespace {
 
 constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// A handler may do next to nothing: it writes the signal's number down a
-// pipe, and the event loop reads it there.
+// A handler may do next to nothing: it notes the signal and writes its
+// number down a pipe, and the event loop reads it there.
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t anySignal = 0;
 
-void writeSignal(int number)
+void noteSignal(int number)
 {
+    anySignal = 1;
     const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-void handleWith(void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int number : handledSignals)
-        ::sigaction(number, &action, nullptr);
 }
 
 QString nameOf(int number)
@@ -44,22 +36,35 @@ QString nameOf(int number)
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+void TerminationSignals::catchFromNow()
 {
+    if (signalPipe[0] >= 0)
+        return;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         qFatal("cannot make a pipe for signals");
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : handledSignals)
+        ::sigaction(number, &action, nullptr);
+}
+
+bool TerminationSignals::anyReceived()
+{
+    return anySignal != 0;
+}
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+{
+    catchFromNow();
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
-    handleWith(writeSignal);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    handleWith(SIG_DFL);
     delete m_notifier;
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
 }
 
 void TerminationSignals::readSignal()

@@ -13,6 +13,13 @@ class TerminationSignals : public QObject {
     Q_OBJECT
 
 public:
+    // From the first instruction on, a signal is noted instead of ending the
+    // process on the spot, half-way through a write; an object made later
+    // hears of it on the event loop.
+    static void catchFromNow();
+    // Whether any of them arrived: the process then ends with status 1.
+    static bool anyReceived();
+
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 

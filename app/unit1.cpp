@@ -370,6 +370,8 @@ void TForm1::refreshChart()
             priceChart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
         else
             priceChart->showSeries(chart::daySeries(dxMemData1, code), chart::priceEventsOf(m_events.current(), code));
+        if (const auto notice = m_events.takeNotice())
+            setStatusText(bridge::screenText(*notice));
     })();
 }
 

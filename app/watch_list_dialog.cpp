@@ -106,7 +106,7 @@ void WatchListDialog::showEvent(QShowEvent* event)
 
 void WatchListDialog::refresh()
 {
-    m_directory = watch::DirectoryFile(m_folder).read();
+    m_directory = watch::DirectoryFile(m_folder).read().table;
     QStringList offered;
     for (int row = 0; row < m_directory.recordCount(); ++row)
         offered << directoryLine(m_directory, row);

@@ -16,9 +16,10 @@ std::vector<watch::SeenSecurity> securitiesOf(const std::vector<exchange::ShownT
     return seen;
 }
 
-void keepDirectory(const watch::DirectoryFile& directory, std::chrono::sys_days day, const exchange::DayQuotes& quotes)
+std::optional<std::string> keepDirectory(const watch::DirectoryFile& directory, std::chrono::sys_days day,
+                                         const exchange::DayQuotes& quotes)
 {
-    directory.keepDay(day, securitiesOf(quotes.tables));
+    return directory.keepDay(day, securitiesOf(quotes.tables));
 }
 
 }  // namespace collect

@@ -74,12 +74,14 @@ void DirectoryRefresh::take(std::size_t list, const exchange::FetchResult& resul
 // One write for both lists, once both read whole.
 void DirectoryRefresh::keep()
 {
+    std::optional<std::string> notice;
     try {
-        m_directory.keepListing(m_listed);
+        notice = m_directory.keepListing(m_listed);
     } catch (const std::exception& error) {
         return emit finished(false, "證券目錄未更新：" + QString::fromStdString(tables::fromCp950(error.what())));
     }
-    emit finished(true, QStringLiteral("證券目錄已更新：上市 %1 筆、上櫃 %2 筆").arg(m_counts[0]).arg(m_counts[1]));
+    const QString kept = QStringLiteral("證券目錄已更新：上市 %1 筆、上櫃 %2 筆").arg(m_counts[0]).arg(m_counts[1]);
+    emit finished(true, notice ? kept + "\n" + QString::fromStdString(tables::fromCp950(*notice)) : kept);
 }
 
 }  // namespace collect

@@ -5,6 +5,7 @@
 #include "tables/cp950.h"
 #include "tables/date_text.h"
 #include "tables/folder_lock.h"
+#include "tables/derived_file.h"
 #include "tables/table_file.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
@@ -133,7 +134,8 @@ void EventRun::take(const exchange::SpanEvents& answered)
     try {
         const tables::FolderLock lock(m_eventFile.parent_path());
         tables::Table events = tables::makeEventTable(m_settings);
-        tables::openTableFile(events, m_eventFile);
+        if (const auto notice = tables::openDerivedFile(events, m_eventFile))
+            emit logged(bridge::screenText(*notice));
         replaceEvents(events, span.from, span.to, answered.sources);
         tables::writeTableFile(events, m_eventFile);
     } catch (const std::exception& error) {

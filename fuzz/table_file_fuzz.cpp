@@ -1,6 +1,7 @@
-// Any file must either read or fail with one of the reader's own errors; a
-// table that was read, written and read again keeps its number of records.
-#include "tables/errors.h"
+// Any file reads: the lines that do not read are named, never thrown, and a
+// derived file that does not read at all is set aside. A trade file that
+// read whole, written and read again, reads whole with as many records.
+#include "tables/derived_file.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
@@ -19,33 +20,36 @@ tables::Table plainTradeTable()
     return trades;
 }
 
+void writeInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const auto folder = std::filesystem::temp_directory_path() / ("project1-fuzz-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto input = folder / "input";
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    writeInput(input, data, size);
 
     tables::Table stocks = tables::makeStockList(tables::RegionalSettings{});
-    try {
-        tables::readTableFile(stocks, input);
-    } catch (const tables::Error&) {
-    }
+    tables::readTableFile(stocks, input);
+
+    writeInput(folder / "Events", data, size);
+    tables::Table events = tables::makeEventTable(tables::RegionalSettings{});
+    tables::openDerivedFile(events, folder / "Events");
 
     tables::Table trades = plainTradeTable();
-    try {
-        tables::readTableFile(trades, input);
-    } catch (const tables::Error&) {
+    const tables::TableFileReading first = tables::readTableFile(trades, input);
+    if (!first.whole() || !trades.isOpen())
         return 0;
-    }
     tables::writeTableFile(trades, folder / "Trade");
     tables::Table again = plainTradeTable();
-    if (trades.isOpen()) {
-        tables::readTableFile(again, folder / "Trade");
-        if (again.recordCount() != trades.recordCount())
-            std::abort();
-    }
+    const tables::TableFileReading second = tables::readTableFile(again, folder / "Trade");
+    if (!second.whole() || again.recordCount() != trades.recordCount())
+        std::abort();
     return 0;
 }

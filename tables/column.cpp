@@ -177,4 +177,16 @@ void Column::adoptTextIds(std::size_t first, std::size_t end, const StringPool& 
         m_textIds[row] = ours[m_textIds[row]];
 }
 
+void Column::moveRows(std::size_t first, std::size_t end, std::size_t row)
+{
+    if (row == first)
+        return;
+    if (m_isText)
+        std::copy(m_textIds.begin() + static_cast<std::ptrdiff_t>(first), m_textIds.begin() + static_cast<std::ptrdiff_t>(end),
+                  m_textIds.begin() + static_cast<std::ptrdiff_t>(row));
+    else
+        std::copy(m_numbers.begin() + static_cast<std::ptrdiff_t>(first), m_numbers.begin() + static_cast<std::ptrdiff_t>(end),
+                  m_numbers.begin() + static_cast<std::ptrdiff_t>(row));
+}
+
 }  // namespace tables

@@ -95,6 +95,8 @@ public:
     void setTextId(std::size_t row, std::uint32_t id) { m_textIds[row] = id; }
     // Rows first to end hold ids of pool; they take this column's ids for the same texts.
     void adoptTextIds(std::size_t first, std::size_t end, const StringPool& pool);
+    // Moves rows first to end down to start at row (row <= first).
+    void moveRows(std::size_t first, std::size_t end, std::size_t row);
 
     bool isNull(std::size_t row) const
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <stdexcept>
@@ -98,6 +100,45 @@ std::optional<std::string> toCp950FromLocale(std::string_view text)
         return std::size_t{1};
     });
     return complete ? std::optional(std::move(converted)) : std::nullopt;
+}
+
+bool isCp950Text(std::string_view text)
+{
+    const auto isTrail = [](unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE); };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // Eight plain ASCII bytes at a step: a trade file is mostly numbers.
+        for (std::uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if (word & 0x8080808080808080)
+                break;
+        }
+        if (at == text.size())
+            break;
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80)
+            continue;
+        if (!isLeadByte(text[at]) || ++at == text.size() || !isTrail(static_cast<unsigned char>(text[at])))
+            return false;
+    }
+    return true;
+}
+
+bool looksLikeUtf8(std::string_view text)
+{
+    bool multiByte = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || at + length > text.size())
+            return false;
+        for (std::size_t next = at + 1; next < at + length; ++next) {
+            if ((static_cast<unsigned char>(text[next]) & 0xC0) != 0x80)
+                return false;
+        }
+        multiByte = multiByte || length > 1;
+        at += length;
+    }
+    return multiByte;
 }
 
 std::string_view cutToWidth(std::string_view text, std::size_t width)

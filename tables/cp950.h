@@ -25,6 +25,14 @@ constexpr bool isLeadByte(char byte)
     return value >= 0x81 && value <= 0xFE;
 }
 
+// Whether text is made of code page 950 characters: single bytes below
+// 0x80 and pairs of a lead byte and a trail byte (0x40-0x7E, 0xA1-0xFE).
+bool isCp950Text(std::string_view text);
+
+// Whether text holds characters of more than one byte written as UTF-8:
+// what a text editor saves a list as when told nothing else.
+bool looksLikeUtf8(std::string_view text);
+
 // The longest start of text that fits in width bytes without splitting a
 // double-byte character.
 std::string_view cutToWidth(std::string_view text, std::size_t width);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/table.h"
+#include "tables/table_file.h"
 #include "tables/trade_store.h"
 
 #include <filesystem>
@@ -13,6 +14,17 @@ inline std::filesystem::path stockListFileIn(const std::filesystem::path& folder
 {
     return folder / "StockID";
 }
+
+// The trade file "Trade" of a data folder.
+inline std::filesystem::path tradeFileIn(const std::filesystem::path& folder)
+{
+    return folder / "Trade";
+}
+
+// Fails at once, saying what is wrong and what to do, where a run that
+// saves would fail later: a data folder that is missing, no folder, cannot
+// be written or sits on a full disk, or a file of the user's made read-only.
+void requireWritableFolder(const std::filesystem::path& folder);
 
 // The program's files in its data folder, for the window and the run
 // without one alike: the stock list "StockID", read at start, the trade
@@ -28,8 +40,9 @@ public:
     std::filesystem::path jobLockFile() const { return m_folder / ".collect.lock"; }
     TradeStore& trades() { return m_trades; }
 
-    // Replaces stocks with the stock list and leaves it open, as
-    // readStockList reads it.
+    // Replaces stocks with the stock list and leaves it open; fails naming
+    // the lines that did not read, the codes of the others loaded all the
+    // same.
     void loadStockList(Table& stocks);
     // Whether another program replaced the stock list since the last load.
     bool stockListChangedBehind() const;
@@ -39,10 +52,5 @@ private:
     TradeStore m_trades;
     std::optional<FileFingerprint> m_stockListEntry;  // as the last load found it
 };
-
-// Reads a stock list file into stocks: a line that does not read stops the
-// reading with its error and the number of the line, the records before it
-// kept.
-void readStockList(Table& stocks, const std::filesystem::path& path);
 
 }  // namespace tables

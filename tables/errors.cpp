@@ -14,6 +14,15 @@ std::string quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
+std::string fileText(const std::filesystem::path& path, int errorNumber)
+{
+    std::error_code ignored;
+    const auto fullPath = std::filesystem::absolute(path, ignored);
+    return "\"" + toCp950(fullPath.string()) + "\". " + systemDescription(errorNumber);
+}
+
+}  // namespace
+
 // The system describes a failure in the user's language, in the locale's
 // encoding. Where code page 950 cannot carry that description (accented
 // letters, say), the English one stands in, so the box stays readable.
@@ -24,15 +33,6 @@ std::string systemDescription(int errorNumber)
     static const locale_t english = ::newlocale(LC_ALL_MASK, "C", nullptr);
     return ::strerror_l(errorNumber, english);
 }
-
-std::string fileText(const std::filesystem::path& path, int errorNumber)
-{
-    std::error_code ignored;
-    const auto fullPath = std::filesystem::absolute(path, ignored);
-    return "\"" + toCp950(fullPath.string()) + "\". " + systemDescription(errorNumber);
-}
-
-}  // namespace
 
 Error closedDatasetError(std::string_view tableName)
 {
@@ -59,9 +59,15 @@ Error cannotCreateFileError(const std::filesystem::path& path, int errorNumber)
     return Error("Cannot create file " + fileText(path, errorNumber));
 }
 
-Error streamWriteError()
+Error streamWriteError(const std::filesystem::path& path, int errorNumber)
 {
-    return Error("Stream write error");
+    return Error("Stream write error " + fileText(path, errorNumber));
+}
+
+Error readOnlyFileError(const std::filesystem::path& path)
+{
+    return Error(toCp950("「" + std::filesystem::absolute(path).string() +
+                         "」是唯讀檔案，沒有改寫：若要讓本程式更新它，請先取消唯讀（chmod u+w）。"));
 }
 
 Error invalidFloatError(std::string_view value)

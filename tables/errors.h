@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace tables {
@@ -12,12 +13,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The system's description of an error number, in the user's language (code page 950).
+std::string systemDescription(int errorNumber);
+
 Error closedDatasetError(std::string_view tableName);
 Error notEditingError(std::string_view tableName);
 Error fieldNotFoundError(std::string_view tableName, std::string_view fieldName);
 Error cannotOpenFileError(const std::filesystem::path& path, int errorNumber);
 Error cannotCreateFileError(const std::filesystem::path& path, int errorNumber);
-Error streamWriteError();
+// A write that did not complete: the file and the cause (a full disk, say).
+Error streamWriteError(const std::filesystem::path& path, int errorNumber);
+// A file its owner made read-only, which no save of ours replaces.
+Error readOnlyFileError(const std::filesystem::path& path);
 Error invalidFloatError(std::string_view value);
 Error invalidFloatForFieldError(std::string_view value, std::string_view fieldLabel);
 Error invalidDateError(std::string_view value);

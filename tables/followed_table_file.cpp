@@ -1,6 +1,6 @@
 #include "tables/followed_table_file.h"
 
-#include "tables/table_file.h"
+#include "tables/derived_file.h"
 
 namespace tables {
 
@@ -15,7 +15,7 @@ const Table& FollowedTableFile::current()
     const std::optional<FileFingerprint> entry = entryOf(m_path);
     if (!m_readEntry || !sameEntry(*m_readEntry, entry)) {
         m_readEntry.reset();
-        openTableFile(m_table, m_path);
+        m_notice = openDerivedFile(m_table, m_path);
         m_readEntry = entry;
     }
     return m_table;

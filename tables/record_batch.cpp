@@ -10,9 +10,9 @@ RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
 {
 }
 
-void RecordBatch::Part::startRecord(int row)
+void RecordBatch::Part::startRecord()
 {
-    m_row = m_batch.m_firstRow + static_cast<std::size_t>(row);
+    m_row = m_batch.m_firstRow + static_cast<std::size_t>(m_first + m_finished);
     for (int field = 0; field < m_batch.m_table.fieldCount(); ++field)
         m_batch.column(field).setNull(m_row);
 }
@@ -56,24 +56,30 @@ RecordBatch::~RecordBatch()
     }
 }
 
-void RecordBatch::keep(int kept, const std::vector<Part>& parts)
+void RecordBatch::keepPart(const Part& part, std::size_t row)
 {
-    const std::size_t end = m_firstRow + static_cast<std::size_t>(kept);
+    const std::size_t first = m_firstRow + static_cast<std::size_t>(part.m_first);
+    const std::size_t end = first + static_cast<std::size_t>(part.m_finished);
+    for (int field = 0; field < m_table.fieldCount(); ++field) {
+        if (column(field).isText())
+            column(field).adoptTextIds(first, end, part.m_pools[field]);
+        column(field).moveRows(first, end, row);
+    }
+}
+
+void RecordBatch::keep(const std::vector<Part>& parts)
+{
+    std::size_t end = m_firstRow;
     for (const Part& part : parts) {
-        if (part.m_first >= kept)
-            continue;
-        const std::size_t partEnd = std::min(m_firstRow + static_cast<std::size_t>(part.m_end), end);
-        for (int field = 0; field < m_table.fieldCount(); ++field) {
-            if (column(field).isText())
-                column(field).adoptTextIds(m_firstRow + static_cast<std::size_t>(part.m_first), partEnd, part.m_pools[field]);
-        }
+        keepPart(part, end);
+        end += static_cast<std::size_t>(part.m_finished);
     }
     for (Column& column : m_table.m_columns)
         column.resize(end);
     Column& recIds = column(Table::recIdField);
     for (std::size_t row = m_firstRow; row < end; ++row)
         recIds.setNumber(row, ++m_table.m_recIdCounter);
-    if (kept > 0)
+    if (end > m_firstRow)
         m_table.m_current = static_cast<int>(end) - 1;
     ++m_table.m_changeCount;
     m_kept = true;

@@ -11,8 +11,9 @@ namespace tables {
 // Adds many records to a table at once, straight into its columns, for
 // reading a whole file: none of the per-record editing, and no
 // notifications. The new records are filled by parts that can work on
-// separate threads, then keep() says how many of them stay; a batch that
-// is never kept leaves the table as it found it.
+// separate threads, each keeping the records it finishes and dropping those
+// it does not; keep() then closes the gaps. A batch that is never kept
+// leaves the table as it found it.
 class RecordBatch {
 public:
     // One run of the batch's records, filled a record at a time with the
@@ -25,10 +26,12 @@ public:
         int first() const { return m_first; }
         int end() const { return m_end; }
 
-        // Starts the batch's record at row (counted from the batch's first), all its fields empty.
-        void startRecord(int row);
+        // Starts the part's next record, all its fields empty; a record
+        // started again before it is finished is dropped.
+        void startRecord();
         // As Table::setText, for the record started last.
         void setText(int field, std::string_view text);
+        void finishRecord() { ++m_finished; }
 
     private:
         friend class RecordBatch;
@@ -40,6 +43,7 @@ public:
         RecordBatch& m_batch;
         int m_first;
         int m_end;
+        int m_finished = 0;
         std::size_t m_row = 0;              // in the table
         std::vector<StringPool> m_pools;   // per text field
         std::vector<LastDate> m_lastDates;  // per date field: a file's records come date by date
@@ -52,12 +56,14 @@ public:
     RecordBatch& operator=(const RecordBatch&) = delete;
 
     int count() const { return m_count; }
-    // Keeps the first kept records, filled by parts, numbered on from the
-    // table's last RecId, the last of them current; the others are dropped.
-    void keep(int kept, const std::vector<Part>& parts);
+    // Keeps the records the parts finished, in the parts' order, numbered
+    // on from the table's last RecId, the last of them current.
+    void keep(const std::vector<Part>& parts);
 
 private:
     Column& column(int field) { return m_table.m_columns[field]; }
+    // Takes a part's finished records into the table's texts and moves them to start at row.
+    void keepPart(const Part& part, std::size_t row);
 
     Table& m_table;
     std::size_t m_firstRow;

@@ -2,17 +2,18 @@
 
 #include "tables/at_scope_end.h"
 #include "tables/atomic_file.h"
+#include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/file_text.h"
 #include "tables/lines.h"
 #include "tables/record_batch.h"
 #include "tables/side_by_side.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <future>
 #include <span>
 
@@ -141,45 +142,78 @@ std::vector<int> headerSlots(const Table& table, std::string_view header)
     return slots;
 }
 
+// How many fields a line holds as the program writes them, a TAB between
+// each two; as values are read, a TAB at its very end starts none.
+std::size_t fieldCount(std::string_view line)
+{
+    return static_cast<std::size_t>(std::ranges::count(line, delimiter)) + 1;
+}
+
+std::size_t valueCount(std::string_view line)
+{
+    return fieldCount(line) - (line.ends_with(delimiter) ? 1 : 0);
+}
+
+std::string fieldCountCause(std::size_t values, std::size_t names)
+{
+    return toCp950("有 " + std::to_string(values) + " 個值，標題列有 " + std::to_string(names) + " 個欄位");
+}
+
+std::string encodingCause(std::string_view line)
+{
+    return toCp950(looksLikeUtf8(line) ? "是 UTF-8 編碼，不是 Big5（CP950）" : "含有不是 Big5（CP950）的位元組");
+}
+
 void fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
 {
     forEachValue(line, [&](std::size_t index, std::string_view value) {
-        if (index >= slots.size())
-            throw listIndexError(static_cast<long>(slots.size()));
         if (slots[index] >= 0)
             part.setText(slots[index], value);
     });
 }
 
-// Where a part's filling stopped: at its end, or at the record of the
-// first line that failed, with the failure.
-struct PartOutcome {
-    int end;
-    std::exception_ptr failure;
-};
-
-PartOutcome fillPart(RecordBatch::Part& part, const std::vector<int>& slots, std::span<const std::string_view> lines,
-                     const FileText& file)
+// The records of a run of lines, the first of them line firstLine of the
+// file. A line that does not convert, or holds more values than the header
+// names, makes no record; one with fewer, or with bytes that are not code
+// page 950, makes its record all the same, so that the codes of a list
+// saved by another editor still serve. Each is a problem.
+std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int>& slots,
+                                  std::span<const std::string_view> lines, std::size_t firstLine, const FileText& file)
 {
+    std::vector<LineProblem> problems;
     const char* released = lines.empty() ? nullptr : lines.front().data();
-    for (int row = part.first(); row < part.end(); ++row) {
-        const std::string_view line = lines[static_cast<std::size_t>(row - part.first())];
-        try {
-            part.startRecord(row);
-            fillRecord(part, slots, line);
-        } catch (...) {
-            return {row, std::current_exception()};
-        }
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string_view line = lines[index];
+        const auto problem = [&](std::string cause) { problems.push_back({firstLine + index, std::move(cause)}); };
         released = file.release(released, line.data());
+        if (line.empty())
+            continue;  // holds nothing to lose
+        const std::size_t fields = fieldCount(line);
+        if (valueCount(line) > slots.size()) {
+            problem(fieldCountCause(fields, slots.size()));
+            continue;
+        }
+        try {
+            part.startRecord();
+            fillRecord(part, slots, line);
+            part.finishRecord();
+        } catch (const Error& error) {
+            problem(error.what());
+            continue;
+        }
+        if (fields != slots.size())
+            problem(fieldCountCause(fields, slots.size()));
+        else if (!isCp950Text(line))
+            problem(encodingCause(line));
     }
-    return {part.end(), nullptr};
+    return problems;
 }
 
-// The records of runs of lines, each run filled by a part of its own; the
-// first line that fails ends the reading, and the records of the lines
-// before it stay.
-void readRecords(Table& table, const std::vector<int>& slots, const std::vector<std::span<const std::string_view>>& runs,
-                 const FileText& file)
+// The records of runs of lines, each run filled by a part of its own, side
+// by side; returns the lines that did not read, in order.
+std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots,
+                                     const std::vector<std::span<const std::string_view>>& runs, std::size_t firstLine,
+                                     const FileText& file)
 {
     std::size_t count = 0;
     for (const auto& run : runs)
@@ -189,16 +223,45 @@ void readRecords(Table& table, const std::vector<int>& slots, const std::vector<
     table.reserve(table.recordCount() + static_cast<int>(count + count / 8));
     RecordBatch batch(table, static_cast<int>(count));
     std::vector<RecordBatch::Part> parts;
+    std::vector<std::size_t> firstLines;
     for (int first = 0; const auto& run : runs) {
         parts.emplace_back(batch, first, first + static_cast<int>(run.size()));
+        firstLines.push_back(firstLine + static_cast<std::size_t>(first));
         first = parts.back().end();
     }
-    const std::vector<PartOutcome> outcomes =
-        sideBySide(parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, runs[part], file); });
-    const auto failed = std::ranges::find_if(outcomes, [](const PartOutcome& outcome) { return outcome.failure != nullptr; });
-    batch.keep(failed == outcomes.end() ? batch.count() : failed->end, parts);
-    if (failed != outcomes.end())
-        std::rethrow_exception(failed->failure);
+    const auto outcomes = sideBySide(
+        parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, runs[part], firstLines[part], file); });
+    batch.keep(parts);
+    std::vector<LineProblem> problems;
+    for (const auto& outcome : outcomes)
+        problems.insert(problems.end(), outcome.begin(), outcome.end());
+    return problems;
+}
+
+// The lines end before the text does only at a NUL; the last of them is cut
+// short when no line break follows it: a copy or a write that did not finish.
+// Such a line is dropped from runs and named.
+std::vector<LineProblem> unfinishedEnd(std::string_view text, std::vector<std::vector<std::string_view>>& runs)
+{
+    std::size_t lineCount = 0;
+    std::vector<std::string_view>* lastRun = nullptr;
+    for (auto& run : runs) {
+        lineCount += run.size();
+        if (!run.empty())
+            lastRun = &run;
+    }
+    const char* linesEnd = lastRun ? lastRun->back().data() + lastRun->back().size() : text.data();
+    std::string_view rest = text.substr(static_cast<std::size_t>(linesEnd - text.data()));
+    const bool brokenOff = lastRun && !rest.starts_with('\r') && !rest.starts_with('\n');
+    rest.remove_prefix(rest.starts_with("\r\n") ? 2 : rest.starts_with('\r') || rest.starts_with('\n') ? 1 : 0);
+    std::vector<LineProblem> problems;
+    if (!rest.empty())
+        problems.push_back({std::max<std::size_t>(lineCount, 1), toCp950("含有 NUL 位元組，之後的內容沒有讀入")});
+    else if (brokenOff && lineCount > 1)
+        problems.push_back({lineCount, toCp950("最後一行沒有換行結尾，可能沒有寫完")});
+    if (brokenOff && lineCount > 1)
+        lastRun->pop_back();
+    return problems;
 }
 
 }  // namespace
@@ -216,24 +279,44 @@ std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesyste
     return file.commit();
 }
 
-FileFingerprint readTableFile(Table& table, const std::filesystem::path& path)
+TableFileReading readTableFile(Table& table, const std::filesystem::path& path)
 {
     FileText file(path);
-    const auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
-    if (runs.front().empty())
-        return file.fingerprint();
+    auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
+    TableFileReading reading{file.fingerprint(), unfinishedEnd(file.text(), runs)};
+    if (runs.front().empty()) {
+        reading.hasHeader = reading.whole();
+        return reading;
+    }
 
     NotificationPause pause(table);
     table.close();
     table.open();
     std::vector<std::span<const std::string_view>> records(runs.begin(), runs.end());
-    records.front() = records.front().subspan(1);  // after the header
-    readRecords(table, headerSlots(table, runs.front().front()), records, file);
+    const std::vector<int> fields = storedFields(table);
+    std::vector<int> slots = headerSlots(table, runs.front().front());
+    std::vector<LineProblem> headerProblems;
+    reading.hasHeader = std::ranges::count(slots, fields.front()) > 0;
+    if (!reading.hasHeader) {
+        // Read as the lines of a file written without its header.
+        headerProblems.push_back({1, toCp950("第一行不是標題列（沒有 " + table.field(fields.front()).name + " 欄）")});
+        slots = fields;
+    } else {
+        records.front() = records.front().subspan(1);
+        if (std::ranges::count(slots, -1) > 0)
+            headerProblems.push_back({1, toCp950("標題列有不是欄位名稱的欄，那些欄沒有讀入")});
+        if (!isCp950Text(runs.front().front()))
+            headerProblems.push_back({1, encodingCause(runs.front().front())});
+    }
+    std::vector<LineProblem> lineProblems = readRecords(table, slots, records, reading.hasHeader ? 2 : 1, file);
+    headerProblems.insert(headerProblems.end(), lineProblems.begin(), lineProblems.end());
+    headerProblems.insert(headerProblems.end(), reading.problems.begin(), reading.problems.end());
+    reading.problems = std::move(headerProblems);
     table.setCurrentRecord(0);
-    return file.fingerprint();
+    return reading;
 }
 
-std::optional<FileFingerprint> openTableFile(Table& table, const std::filesystem::path& path)
+std::optional<TableFileReading> openTableFile(Table& table, const std::filesystem::path& path)
 {
     table.close();
     const AtScopeEnd openAtEnd([&] { table.open(); });
@@ -243,6 +326,27 @@ std::optional<FileFingerprint> openTableFile(Table& table, const std::filesystem
     if (std::filesystem::exists(path, unknown) || unknown)
         return readTableFile(table, path);
     return std::nullopt;
+}
+
+std::string problemsText(const std::filesystem::path& path, const std::vector<LineProblem>& problems)
+{
+    constexpr std::size_t shown = 3;
+    std::string text = toCp950("「" + path.string() + "」");
+    for (std::size_t index = 0; index < std::min(shown, problems.size()); ++index) {
+        text += (index ? toCp950("；") : "") + toCp950("第 " + std::to_string(problems[index].line) + " 行") +
+                toCp950("：") + problems[index].cause;
+    }
+    if (problems.size() > shown)
+        text += toCp950("；另有 " + std::to_string(problems.size() - shown) + " 行");
+    return text;
+}
+
+void requireWhole(const std::filesystem::path& path, const TableFileReading& reading)
+{
+    if (!reading.whole())
+        throw Error(problemsText(path, reading.problems) +
+                    toCp950("。這個檔案沒有完整讀入，為免遺失資料不會改寫它：請用文字編輯器修正或刪除這些行"
+                            "（存成 Big5 編碼），或把檔案移到別處，再試一次。"));
 }
 
 }  // namespace tables

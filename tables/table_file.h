@@ -5,25 +5,53 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tables {
 
 // The tab-delimited text form of a table: a header line of field names, then
 // one line per record, code page 950 bytes, CR LF line ends.
 
+// A line of a file that did not read as a record of the table.
+struct LineProblem {
+    std::size_t line;   // from 1, the header line being 1
+    std::string cause;  // code page 950
+};
+
+// What a reading came to. A file read whole can be written back without
+// losing anything; one with problems must not be, since writing it would
+// drop or change what the reading skipped.
+struct TableFileReading {
+    FileFingerprint file;
+    std::vector<LineProblem> problems;  // in line order
+    bool hasHeader = true;              // line 1 names the table's first field
+
+    bool whole() const { return problems.empty(); }
+};
+
 // Replaces the file only once the new one is complete on disk, so a failed
 // write leaves the previous file as it was. A closed table writes nothing.
 // Returns the file written.
 std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesystem::path& path);
 
-// Replaces the table's records with the file's. A file without lines changes
-// nothing; after a conversion error the records of the lines before stay.
-// Returns the file as it was read.
-FileFingerprint readTableFile(Table& table, const std::filesystem::path& path);
+// Replaces the table's records with those of the file's lines that read; a
+// line that does not is skipped, or kept with its missing values empty, and
+// named among the problems. A file without lines changes nothing. Fails
+// only when the file cannot be read at all.
+TableFileReading readTableFile(Table& table, const std::filesystem::path& path);
 
 // The same for a file that may not be there yet: the table ends up open,
 // with what was read or empty, however the reading ends; no file is an empty
-// table. Returns the file as read, nothing when there was none.
-std::optional<FileFingerprint> openTableFile(Table& table, const std::filesystem::path& path);
+// table. Returns the reading, nothing when there was no file.
+std::optional<TableFileReading> openTableFile(Table& table, const std::filesystem::path& path);
+
+// The problems in a few words for the user, naming the file and the first
+// lines (code page 950).
+std::string problemsText(const std::filesystem::path& path, const std::vector<LineProblem>& problems);
+
+// Fails, saying what to do, unless the reading was whole: for every command
+// that would write over the user's own file.
+void requireWhole(const std::filesystem::path& path, const TableFileReading& reading);
 
 }  // namespace tables

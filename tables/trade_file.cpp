@@ -1,6 +1,5 @@
 #include "tables/trade_file.h"
 
-#include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
 namespace tables {
@@ -26,7 +25,7 @@ std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesyste
     return writeTableFile(trades, file);
 }
 
-std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file)
+std::optional<TableFileReading> openTradeFile(Table& trades, const std::filesystem::path& file)
 {
     const PlainVolumes plain(trades);
     return openTableFile(trades, file);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/file_fingerprint.h"
 #include "tables/table.h"
+#include "tables/table_file.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,6 +17,6 @@ namespace tables {
 std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesystem::path& file);
 
 // Replaces the trade table with the file's records, as openTableFile.
-std::optional<FileFingerprint> openTradeFile(Table& trades, const std::filesystem::path& file);
+std::optional<TableFileReading> openTradeFile(Table& trades, const std::filesystem::path& file);
 
 }  // namespace tables

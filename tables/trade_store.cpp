@@ -15,19 +15,32 @@ void TradeStore::open()
 {
     m_known.reset();
     m_seen = TradeKeys();
+    std::optional<TableFileReading> reading;
     try {
-        synced(openTradeFile(m_trades, m_file));
+        reading = openTradeFile(m_trades, m_file);
     } catch (...) {
-        // What was read stays seen, but the file was not read whole: a save
-        // must not take it for known and drop the records after the error.
         synced(std::nullopt);
         throw;
     }
+    // What was read stays seen; a file that was not read whole is not taken
+    // for known, so that a save merges it first and so finds it damaged.
+    synced(reading && reading->whole() ? std::optional(reading->file) : std::nullopt);
+    requireWhole(reading);
+}
+
+void TradeStore::requireWhole(const std::optional<TableFileReading>& reading)
+{
+    if (!reading || reading->whole())
+        return;
+    m_damaged = reading->file;
+    tables::requireWhole(m_file, *reading);
 }
 
 void TradeStore::save(SaveMode mode)
 {
     const FolderLock lock(m_file.parent_path());
+    if (const auto entry = entryOf(m_file); entry && m_damaged && entry->sameEntryAs(*m_damaged))
+        mergeFile();  // fails again, naming the lines
     // A new entry is merged without first hashing it: the merge reads it
     // anyway, and of a file with the same bytes it takes in nothing.
     if (mode == SaveMode::Merge && entryChangedBehind())
@@ -86,9 +99,10 @@ int TradeStore::mergeFile()
     const auto read = openTradeFile(file, m_file);
     if (!read)
         return 0;
+    requireWhole(read);
     const int added = mergeUnseenRecords(m_trades, file, m_seen);
     m_seen.add(file);
-    m_known = read;
+    m_known = read->file;
     m_changed.reset();
     return added;
 }

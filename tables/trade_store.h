@@ -2,6 +2,7 @@
 
 #include "tables/file_fingerprint.h"
 #include "tables/table.h"
+#include "tables/table_file.h"
 #include "tables/trade_merge.h"
 
 #include <cstdint>
@@ -27,9 +28,12 @@ public:
     const Table& trades() const { return m_trades; }
     const std::filesystem::path& file() const { return m_file; }
 
-    // Replaces the table with the file's records.
+    // Replaces the table with the file's records. A file that does not read
+    // whole leaves the records that read and fails, naming its lines; until
+    // it is replaced, no save writes over it.
     void open();
     // The table as it stands replaces the file, merged first when asked.
+    // Fails, writing nothing, over a file that does not read whole.
     void save(SaveMode mode);
 
     // The file exists and is not what the table last read or wrote, or the
@@ -40,7 +44,8 @@ public:
     bool changedSinceLastLook();
     // The table changed since it last read or wrote the file.
     bool hasUnsavedChanges() const { return m_trades.changeCount() != m_syncedChanges; }
-    // Adds the records of the file that the table never saw; returns how many.
+    // Adds the records of the file that the table never saw; returns how
+    // many. Fails, adding nothing, when the file does not read whole.
     int mergeFile();
     // Brings the table up to a file changed behind it: read again when the
     // table holds nothing unsaved, merged otherwise. Returns whether it changed.
@@ -50,12 +55,15 @@ private:
     // The file stands there and is not the entry the table last read or wrote.
     bool entryChangedBehind() const;
     void synced(const std::optional<FileFingerprint>& file);
+    // Fails when reading did not come out whole, remembering the file as one not to write over.
+    void requireWhole(const std::optional<TableFileReading>& reading);
 
     Table& m_trades;
     std::filesystem::path m_file;
     std::optional<FileFingerprint> m_known;    // the file as the table last read or wrote it
     std::optional<FileFingerprint> m_changed;  // the file last found changed behind the table
     std::optional<FileFingerprint> m_lastLook;
+    std::optional<FileFingerprint> m_damaged;  // the file last found not to read whole
     TradeKeys m_seen;                          // every record the table read from the file or wrote to it
     std::uint64_t m_syncedChanges;
 };

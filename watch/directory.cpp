@@ -107,30 +107,29 @@ DirectoryFile::DirectoryFile(std::filesystem::path folder) : m_folder(std::move(
 {
 }
 
-tables::Table DirectoryFile::read() const
+tables::DerivedTable DirectoryFile::read() const
 {
-    tables::Table directory = tables::makeDirectoryTable(yearFirst);
-    tables::openTableFile(directory, m_path);
-    return directory;
+    return tables::readDerivedFile(tables::makeDirectoryTable(yearFirst), m_path);
 }
 
 template <typename Note>
-void DirectoryFile::keep(Note note) const
+std::optional<std::string> DirectoryFile::keep(Note note) const
 {
     const tables::FolderLock lock(m_folder);
-    tables::Table directory = read();
-    note(directory);
-    tables::writeTableFile(directory, m_path);
+    tables::DerivedTable directory = read();
+    note(directory.table);
+    tables::writeTableFile(directory.table, m_path);
+    return directory.notice;
 }
 
-void DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
+std::optional<std::string> DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
 {
-    keep([&](tables::Table& directory) { noteDay(directory, day, seen); });
+    return keep([&](tables::Table& directory) { noteDay(directory, day, seen); });
 }
 
-void DirectoryFile::keepListing(const std::vector<SeenSecurity>& listed) const
+std::optional<std::string> DirectoryFile::keepListing(const std::vector<SeenSecurity>& listed) const
 {
-    keep([&](tables::Table& directory) { noteListing(directory, listed); });
+    return keep([&](tables::Table& directory) { noteListing(directory, listed); });
 }
 
 }  // namespace watch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tables/derived_file.h"
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 
@@ -49,16 +50,18 @@ public:
     explicit DirectoryFile(std::filesystem::path folder);
 
     const std::filesystem::path& path() const { return m_path; }
-    // The directory as the file holds it now; no file is an empty one.
-    tables::Table read() const;
+    // The directory as the file holds it now; no file is an empty one, and
+    // a file that does not read serves what reads (see openDerivedFile).
+    tables::DerivedTable read() const;
     // Reads, notes and replaces the file under the folder's save lock, so
-    // that what another writer kept meanwhile stays.
-    void keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const;
-    void keepListing(const std::vector<SeenSecurity>& listed) const;
+    // that what another writer kept meanwhile stays. Returns what to tell
+    // the user of the file as it was read.
+    std::optional<std::string> keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const;
+    std::optional<std::string> keepListing(const std::vector<SeenSecurity>& listed) const;
 
 private:
     template <typename Note>
-    void keep(Note note) const;
+    std::optional<std::string> keep(Note note) const;
 
     std::filesystem::path m_folder;
     std::filesystem::path m_path;

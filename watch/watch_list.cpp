@@ -86,7 +86,9 @@ WatchListFile::WatchListFile(std::filesystem::path folder, const tables::Regiona
 tables::Table WatchListFile::read() const
 {
     tables::Table stocks = tables::makeStockList(m_settings);
-    tables::readStockList(stocks, tables::stockListFileIn(m_folder));
+    const auto path = tables::stockListFileIn(m_folder);
+    if (const auto reading = tables::openTableFile(stocks, path))
+        tables::requireWhole(path, *reading);
     return stocks;
 }
 

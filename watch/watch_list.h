@@ -44,7 +44,8 @@ class WatchListFile {
 public:
     WatchListFile(std::filesystem::path folder, const tables::RegionalSettings& settings);
 
-    // Fails, naming the line, when a line does not read.
+    // No file is an empty list. Fails, naming the lines and saying what to
+    // do, when the file does not read whole.
     tables::Table read() const;
 
     enum class Added { Added, AlreadyListed, Unknown };

@@ -4,6 +4,7 @@
 #include "tables/followed_table_file.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
+#include "tables/cp950.h"
 #include "tests/support/temp_dir.h"
 
 #include <csignal>
@@ -137,7 +138,7 @@ TEST_F(TableFileTest, AFailedWriteKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(error, "Stream write error");
+    EXPECT_EQ(error, "Stream write error \"" + dir.path("Trade").string() + "\". File too large");
     EXPECT_EQ(readFile(dir.path("Trade")), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary file left behind";
     EXPECT_EQ(trades.recordCount(), 1000);
@@ -158,9 +159,6 @@ TEST_F(TableFileTest, AFileWithoutLinesChangesNothing)
 {
     EXPECT_EQ(readStocks(""), "no error");
     EXPECT_FALSE(stocks.isOpen());
-    EXPECT_EQ(readStocks(std::string("\0StockID\r\n2330\r\n", 16)), "no error");
-    EXPECT_FALSE(stocks.isOpen());
-
     EXPECT_EQ(readStocks("StockID\r\n"), "no error");
     EXPECT_TRUE(stocks.isOpen());
     EXPECT_EQ(stocks.recordCount(), 0);
@@ -175,35 +173,48 @@ struct ReadCase {
     const char* name;
     std::string content;
     std::vector<std::string> records;  // StockID|StockName|IssueDate
+    std::vector<std::size_t> problemLines;
 };
 
-TEST_F(TableFileTest, LinesAndValuesSplitByTheirRules)
+// Every line that does not read whole is named; a line that holds what the
+// record needs still makes it, one that holds more or other does not.
+TEST_F(TableFileTest, LinesAndValuesSplitByTheirRulesAndWhatDoesNotReadIsNamed)
 {
     const auto nul = std::string(1, '\0');
     const ReadCase cases[] = {
-        {"CR LF", "StockID\tStockName\r\n1101\tA\r\n1102\tB\r\n", {"1101|A|", "1102|B|"}},
-        {"lone CR and LF", "StockID\r1101\n1102\r\n", {"1101||", "1102||"}},
-        {"LF CR is two breaks", "StockID\n\r1101", {"||", "1101||"}},
-        {"NUL ends the text", "StockID\r\n1101\r\n11" + nul + "02\r\n1103\r\n", {"1101||", "11||"}},
-        {"empty line is an empty record", "StockID\r\n1101\r\n\r\n1102\r\n", {"1101||", "||", "1102||"}},
-        {"empty values keep their slots", "StockName\tStockID\r\n\t1101\r\nA\t\r\n", {"1101||", "|A|"}},
-        {"one trailing TAB adds no value", "StockID\tStockName\r\n1101\t\r\n", {"1101||"}},
-        {"fewer values leave fields empty", "StockID\tStockName\tIssueDate\r\n1101\r\n", {"1101||"}},
-        {"names in any case, unknown ones ignored",
-         "stockid\tRemark\tRecId\tSTOCKNAME\r\n1101\tx\t99\tA\r\n",
-         {"1101|A|"}},
-        {"a byte order mark spoils the first name", "\xEF\xBB\xBFStockID\tStockName\r\n1101\tA\r\n", {"|A|"}},
+        {"CR LF", "StockID\tStockName\r\n1101\tA\r\n1102\tB\r\n", {"1101|A|", "1102|B|"}, {}},
+        {"lone CR and LF", "StockID\r1101\n1102\r\n", {"1101||", "1102||"}, {}},
+        {"empty lines hold nothing", "StockID\n\r1101\r\n\r\n1102\r\n", {"1101||", "1102||"}, {}},
+        {"empty values keep their slots", "StockName\tStockID\r\n\t1101\r\nA\t\r\n", {"1101||", "|A|"}, {}},
+        {"one trailing TAB adds no value", "StockID\r\n1101\t\r\n", {"1101||"}, {2}},
+        {"fewer values leave fields empty", "StockID\tStockName\tIssueDate\r\n1101\r\n", {"1101||"}, {2}},
+        {"more values make no record", "StockID\r\n1101\tx\r\n1102\r\n", {"1102||"}, {2}},
+        {"names in any case; one that names no field is a column lost",
+         "stockid\tRemark\tRecId\tSTOCKNAME\r\n1101\tx\t99\tA\r\n", {"1101|A|"}, {1}},
+        {"no header: read as the fields in order", "1101\tTW1\tA\t\t\t1962/2/9\r\n", {"1101|A|1962/2/9"}, {1}},
+        {"a value that does not convert makes no record", "StockID\tIssueDate\r\n1101\t2008/2/30\r\n1102\t\r\n",
+         {"1102||"}, {2}},
+        {"bytes that are no Big5", "StockID\tStockName\r\n1101\t\x80\r\n", {"1101|\x80|"}, {2}},
+        {"a torn last line", "StockID\r\n1101\r\n11", {"1101||"}, {3}},
+        {"a NUL ends the text", "StockID\r\n1101\r\n11" + nul + "02\r\n1103\r\n", {"1101||"}, {3}},
+        {"a NUL after a whole line", "StockID\r\n1101\r\n" + nul + "1103\r\n", {"1101||"}, {2}},
         {"dates in the short date form", "StockID\tIssueDate\r\n1101\t1962/2/9\r\n1102\t 99/12/31 \r\n",
-         {"1101||1962/2/9", "1102||1999/12/31"}},
-        {"texts cut to width", "StockID\r\n123456789012345678901234\r\n", {"12345678901234567890||"}},
+         {"1101||1962/2/9", "1102||1999/12/31"}, {}},
+        {"texts cut to width", "StockID\r\n123456789012345678901234\r\n", {"12345678901234567890||"}, {}},
     };
-    for (const auto& [name, content, records] : cases) {
-        EXPECT_EQ(readStocks(content), "no error") << name;
+    for (const auto& [name, content, records, problemLines] : cases) {
+        writeFile(dir.path("StockID"), content);
+        const TableFileReading reading = readTableFile(stocks, dir.path("StockID"));
         std::vector<std::string> read;
         for (int row = 0; row < stocks.recordCount(); ++row)
             read.push_back(stocks.fieldText(row, StockField::StockId) + "|" + stocks.fieldText(row, StockField::StockName) +
                            "|" + stocks.fieldText(row, StockField::IssueDate));
         EXPECT_EQ(read, records) << name;
+        std::vector<std::size_t> lines;
+        for (const LineProblem& problem : reading.problems)
+            lines.push_back(problem.line);
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        EXPECT_EQ(lines, problemLines) << name;
     }
 }
 
@@ -215,43 +226,25 @@ TEST_F(TableFileTest, NumbersReadStrictly)
     EXPECT_EQ(trades.number(0, TradeField::Per), 1000);
 }
 
-struct FailingReadCase {
-    std::string content;
-    std::string error;
-};
-
-TEST_F(TableFileTest, AFailingLineStopsTheReadingAndKeepsTheLinesBefore)
+TEST_F(TableFileTest, ALineThatDoesNotConvertIsNamedByItsOwnErrorAndTheOthersRead)
 {
-    const FailingReadCase cases[] = {
-        {tradeHeader + "\r\nA\r\nB\tx\t1,234\r\nC\r\n",
-         "'1,234' is not a valid floating point value for field '" + big5("成交張數") + "'"},
-        {tradeHeader + "\r\nA\r\nB\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n", "List index out of bounds (15)"},
-        {"StockID\tStockName\r\nA\r\nB\tx\t\t\r\n", "List index out of bounds (2)"},
-        {"StockID\tStrikeCound\r\nA\r\nB\t12..5\r\n",
-         "'12..5' is not a valid floating point value for field '" + big5("成交張數") + "'"},
-    };
+    writeFile(dir.path("Trade"), tradeHeader + "\r\nA\r\nB\tx\t1,234\r\nC\r\n");
     TableEvents events;
     trades.addListener(&events);
-    for (const auto& [content, error] : cases) {
-        events.heard.clear();
-        writeFile(dir.path("Trade"), content);
-        EXPECT_EQ(errorOf([&] { readTableFile(trades, dir.path("Trade")); }), error);
-        ASSERT_TRUE(trades.isOpen());
-        EXPECT_THAT(events.heard, ElementsAre("reset")) << "notifications resumed once";
-        ASSERT_EQ(trades.recordCount(), 1);
-        EXPECT_EQ(trades.text(0, TradeField::StockId), "A");
-        // The failing line's record is gone for good, even after a later post.
-        trades.post();
-        EXPECT_FALSE(trades.locate("StockID", {"B"}, Table::LocateMode::Exact));
-        EXPECT_EQ(trades.recordCount(), 1);
-    }
+    const TableFileReading reading = readTableFile(trades, dir.path("Trade"));
     trades.removeListener(&events);
-    EXPECT_EQ(readStocks("StockID\tIssueDate\r\n1101\t2008/2/30\r\n"), "'2008/2/30' is not a valid date");
+    EXPECT_THAT(events.heard, ElementsAre("reset")) << "notifications resumed once";
+    ASSERT_EQ(reading.problems.size(), 3) << "A and C hold fewer values than the header names";
+    EXPECT_EQ(reading.problems[1].line, 3);
+    EXPECT_EQ(reading.problems[1].cause, "'1,234' is not a valid floating point value for field '" + big5("成交張數") + "'");
+    EXPECT_THAT(rows(trades), ElementsAre(testing::StartsWith("1|A|"), testing::StartsWith("2|C|")));
+    EXPECT_THAT(fromCp950(problemsText(dir.path("Trade"), reading.problems)),
+                testing::StartsWith("「" + dir.path("Trade").string() + "」第 2 行：有 1 個值，標題列有 15 個欄位；第 3 行：'1,234'"));
 }
 
 // Big enough to be read in parts on a machine of several cores: whichever
-// part a record falls in, it reads as it would alone, and the first failing
-// line in the file wins.
+// part a record falls in, it reads as it would alone, and a line that does
+// not read is named by its place in the file.
 TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
 {
     constexpr int count = 200000;
@@ -267,10 +260,10 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
         for (const std::string& text : lines)
             content += text;
         writeFile(dir.path("Trade"), content);
-        return errorOf([&] { readTableFile(trades, dir.path("Trade")); });
+        return readTableFile(trades, dir.path("Trade"));
     };
 
-    ASSERT_EQ(readLines(), "no error");
+    ASSERT_TRUE(readLines().whole());
     ASSERT_EQ(trades.recordCount(), count);
     for (int n = 0; n < count; ++n) {
         ASSERT_EQ(trades.text(n, TradeField::StockId), code(n)) << n;
@@ -281,15 +274,17 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
     }
     EXPECT_EQ(trades.findAll(TradeField::StockId, "S5").size(), count / 977 + 1);
 
-    lines[150001] = "X\tbad\t2008/1/1\r\n";
-    EXPECT_EQ(readLines(), "'bad' is not a valid floating point value for field '" + big5("成交張數") + "'");
-    EXPECT_EQ(trades.recordCount(), 150000);
-    EXPECT_EQ(trades.text(149999, TradeField::StockId), code(149999));
-    EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
-
     lines[50001] = "Y\t1\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n";
-    EXPECT_EQ(readLines(), "List index out of bounds (3)");
-    EXPECT_EQ(trades.recordCount(), 50000);
+    lines[150001] = "X\tbad\t2008/1/1\r\n";
+    const TableFileReading reading = readLines();
+    ASSERT_EQ(reading.problems.size(), 2);
+    EXPECT_EQ(reading.problems[0].line, 50002);
+    EXPECT_EQ(reading.problems[1].line, 150002);
+    ASSERT_EQ(trades.recordCount(), count - 2);
+    EXPECT_EQ(trades.text(50000, TradeField::StockId), code(50001)) << "the records after a skipped line close up";
+    EXPECT_EQ(trades.text(149999, TradeField::StockId), code(150001));
+    EXPECT_EQ(trades.number(count - 3, Table::recIdField), count - 2);
+    EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
 }
 
 }  // namespace

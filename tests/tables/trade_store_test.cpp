@@ -1,6 +1,8 @@
 // The trade file shared by several writers: one rule for trade dates, the
 // merge that keeps what a table never saw, and the store that knows when
 // the file changed behind its table.
+#include "tables/cp950.h"
+#include "tables/errors.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_file.h"
 #include "tables/trade_merge.h"
@@ -166,14 +168,52 @@ TEST_F(TradeStoreTest, ASaveMergesWhatAnotherWriterSavedUnlessToldToOverwrite)
     EXPECT_THAT(recordsOf(saved), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"));
 }
 
-TEST_F(TradeStoreTest, AFileThatDidNotReadWholeIsNeverTakenAsKnown)
+TEST_F(TradeStoreTest, AFileThatDidNotReadWholeIsNeverWrittenOver)
 {
-    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n1101\tten\t2023/1/30\r\n");
-    EXPECT_ANY_THROW(store.open());
-    EXPECT_THAT(recordsOf(trades), ElementsAre("2023/1/30 2330 10"));
-    EXPECT_TRUE(store.changedBehind()) << "so that a save does not drop the lines after the error";
-    EXPECT_ANY_THROW(store.save(TradeStore::SaveMode::Merge));
-    EXPECT_THAT(readFile(dir.path("Trade")), testing::HasSubstr("1101\tten")) << "left as it was";
+    const std::string header = "StockID\tClosingPrice\tTradeDate\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"a price that is no number", header + "2330\t10\t2023/1/30\r\n1101\tten\t2023/1/30\r\n"},
+        {"a line of two fields", header + "2330\t10\t2023/1/30\r\n1101\t30\r\n2317\t90\t2023/1/30\r\n"},
+        {"a copy that did not finish", header + "2330\t10\t2023/1/30\r\n1101\t30\t2023/1/3"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.path("Trade"), c.file);
+        EXPECT_THROW(store.open(), Error) << c.name;
+        EXPECT_THAT(recordsOf(trades), testing::Contains("2023/1/30 2330 10")) << c.name << ": what reads serves";
+        for (const auto mode : {TradeStore::SaveMode::Merge, TradeStore::SaveMode::Overwrite}) {
+            try {
+                store.save(mode);
+                ADD_FAILURE() << c.name << ": written over";
+            } catch (const Error& error) {
+                EXPECT_THAT(fromCp950(error.what()), testing::HasSubstr("不會改寫它")) << c.name;
+            }
+        }
+        EXPECT_EQ(readFile(dir.path("Trade")), c.file) << c.name;
+    }
+    std::filesystem::remove(dir.path("Trade"));
+    store.save(TradeStore::SaveMode::Merge);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("Trade"))) << "once the damaged file is moved away";
+}
+
+TEST_F(TradeStoreTest, ASaveKeepsTheFilesModeAndNeverReplacesAReadOnlyOne)
+{
+    saveElsewhere({"2023/1/30 2330 10"});
+    std::filesystem::permissions(dir.path("Trade"), std::filesystem::perms(0600));
+    store.open();
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/31 2330 11"});
+    std::filesystem::permissions(dir.path("Trade"), std::filesystem::perms(0600));
+    store.save(TradeStore::SaveMode::Merge);
+    EXPECT_EQ(std::filesystem::status(dir.path("Trade")).permissions(), std::filesystem::perms(0600));
+
+    std::filesystem::permissions(dir.path("Trade"), std::filesystem::perms(0444));
+    const std::string before = readFile(dir.path("Trade"));
+    trades.setCurrentRecord(0);
+    trades.deleteRecord();
+    EXPECT_THROW(store.save(TradeStore::SaveMode::Overwrite), Error);
+    EXPECT_EQ(readFile(dir.path("Trade")), before);
 }
 
 }  // namespace

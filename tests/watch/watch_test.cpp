@@ -79,10 +79,32 @@ TEST(Directory, EachWriterKeepsWhatAnotherKeptMeanwhile)
     const watch::DirectoryFile file(folder.path());
     file.keepDay(2025y / 6 / 2, {seen("2330", "台積電", listed)});
     file.keepDay(2025y / 6 / 2, {seen("6488", "環球晶", otc)});  // another writer, the other market
-    const tables::Table directory = file.read();
+    const tables::Table directory = file.read().table;
     EXPECT_EQ(describe(directory, "2330"), "台積電 上市 2");
     EXPECT_EQ(describe(directory, "6488"), "環球晶 上櫃 2");
     EXPECT_THAT(readFile(folder.path("Securities")), HasSubstr("StockID\tStockName\tMarket\tLastSeen\tKind\tIndustry\r\n"));
+}
+
+TEST(Directory, ADamagedFileServesWhatReadsAndIsRebuilt)
+{
+    const TempDir folder;
+    const watch::DirectoryFile file(folder.path());
+    const std::string header = "StockID\tStockName\tMarket\tLastSeen\r\n";
+    writeFile(folder.path("Securities"), header + "2330\t\t\t2025/6/2\r\n6488\t\t\t2025/6/2\tx\r\n1101\t\t\t2025/6/2\r\n");
+    tables::DerivedTable read = file.read();
+    EXPECT_EQ(read.table.recordCount(), 2) << "the bad line skipped, the others serve";
+    ASSERT_TRUE(read.notice);
+    EXPECT_THAT(tables::fromCp950(*read.notice), HasSubstr("Securities」第 3 行："));
+
+    writeFile(folder.path("Securities"), std::string("\x93\x00\xff random bytes \x81", 18));
+    read = file.read();
+    EXPECT_EQ(read.table.recordCount(), 0);
+    ASSERT_TRUE(read.notice);
+    EXPECT_THAT(tables::fromCp950(*read.notice), HasSubstr("Securities.damaged-"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("Securities"))) << "set aside, its bytes kept";
+    file.keepDay(2025y / 6 / 2, {seen("2330", "台積電", listed)});
+    EXPECT_EQ(describe(file.read().table, "2330"), "台積電 上市 2") << "rebuilt by the next collect";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 TEST(WatchList, EachCodeStandsAgainstTheDirectoryAndTheDaysCollected)
@@ -178,19 +200,54 @@ TEST_F(WatchListFileTest, TakesTheNewsOnlyWhenAsked)
     EXPECT_THAT(tables::fromCp950(readFile(folder.path("StockID"))), HasSubstr("6488\t\t環球晶\t\t上櫃\t\r\n"));
 }
 
-TEST_F(WatchListFileTest, ALineThatDoesNotReadIsNamedAndTheFileNeverWritten)
+TEST_F(WatchListFileTest, AListThatDoesNotReadWholeIsNamedAndNeverWritten)
 {
-    const std::string file = "StockID\tIssueDate\r\n2330\t2020/1/1\r\n6488\tsoon\r\n1101\t\r\n";
-    writeFile(folder.path("StockID"), file);
-    try {
-        list.read();
-        ADD_FAILURE() << "read a line that does not read";
-    } catch (const tables::Error& error) {
-        EXPECT_THAT(tables::fromCp950(error.what()), HasSubstr("「StockID」第 3 行無法讀取："));
+    const std::string header = "StockID\tStockName\tIssueDate\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* named;
+    } cases[] = {
+        {"a date that is no date", header + "2330\t\t2020/1/1\r\n6488\t\tsoon\r\n", "第 3 行"},
+        {"no header line", "2330\t" + tables::toCp950("台積電") + "\t\r\n", "第 1 行：第一行不是標題列"},
+        {"saved as UTF-8", header + "2330\t台積電\t\r\n", "第 2 行：是 UTF-8 編碼"},
+        {"another field count", header + "2330\t\t\r\n6488\r\n1101\t\t\t\t\r\n", "第 3 行：有 1 個值"},
+        {"a torn last line", header + "2330\t\t\r\n6488\t", "第 3 行：最後一行沒有換行結尾"},
+        {"a column the list does not keep", "StockID\tRemark\r\n2330\tmine\r\n", "第 1 行：標題列有不是欄位名稱的欄"},
+    };
+    for (const auto& c : cases) {
+        writeFile(folder.path("StockID"), c.file);
+        try {
+            list.read();
+            ADD_FAILURE() << c.name << ": read whole";
+        } catch (const tables::Error& error) {
+            EXPECT_THAT(tables::fromCp950(error.what()), HasSubstr(c.named)) << c.name;
+            EXPECT_THAT(tables::fromCp950(error.what()), HasSubstr("不會改寫它")) << c.name;
+        }
+        EXPECT_THROW(list.add("2330", directory), tables::Error) << c.name;
+        EXPECT_THROW(list.remove("2330"), tables::Error) << c.name;
+        EXPECT_EQ(readFile(folder.path("StockID")), c.file) << c.name;
     }
-    EXPECT_THROW(list.add("2330", directory), tables::Error);
-    EXPECT_THROW(list.remove("2330"), tables::Error);
-    EXPECT_EQ(readFile(folder.path("StockID")), file);
+}
+
+TEST_F(WatchListFileTest, AnEditKeepsTheFilesModeAndNeverReplacesAReadOnlyOne)
+{
+    writeFile(folder.path("StockID"), "");
+    EXPECT_EQ(list.add("2330", directory), watch::WatchListFile::Added::Added) << "an empty file is an empty list";
+    std::filesystem::permissions(folder.path("StockID"), std::filesystem::perms(0640));
+    list.add("6488", directory);
+    EXPECT_EQ(std::filesystem::status(folder.path("StockID")).permissions(), std::filesystem::perms(0640));
+
+    std::filesystem::permissions(folder.path("StockID"), std::filesystem::perms(0444));
+    const std::string before = readFile(folder.path("StockID"));
+    try {
+        list.remove("2330");
+        ADD_FAILURE() << "replaced a read-only list";
+    } catch (const tables::Error& error) {
+        EXPECT_THAT(tables::fromCp950(error.what()), HasSubstr("是唯讀檔案"));
+    }
+    EXPECT_EQ(readFile(folder.path("StockID")), before);
+    EXPECT_EQ(std::filesystem::status(folder.path("StockID")).permissions(), std::filesystem::perms(0444));
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tables/trade_store.h"
+
+#include <string_view>
+
+// What the runs without a window share.
+
+// Says on standard error what went wrong (code page 950), in the terminal's text.
+void tellError(std::string_view cp950);
+
+// Reads the trade file for a run that only reads it: a file that does not
+// read whole serves what reads, its lines told.
+void openForReading(tables::TradeStore& trades);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tables/table.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tables {
+
+// The files the program rebuilds from the exchanges' answers ("Securities",
+// "Events"): what reads of them serves, and what does not costs only itself.
+
+// Replaces table's records with the file's: a line that does not read is
+// skipped. A file that does not read at all (no header line, random bytes)
+// is set aside beside itself under a name that says so, its bytes kept,
+// and the table is left empty as if there were no file, so that the next
+// collect rebuilds it. No file is an empty table. Returns what to tell the
+// user (code page 950), nothing when the file read whole or was not there.
+std::optional<std::string> openDerivedFile(Table& table, const std::filesystem::path& path);
+
+// A derived table as read, with what to tell the user of its file.
+struct DerivedTable {
+    Table table;
+    std::optional<std::string> notice;
+};
+
+// Reads the file into the empty table given, as openDerivedFile.
+DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path);
+
+}  // namespace tables
