@@ -1,6 +1,5 @@
 #include "tables/data_files.h"
 
-#include "tables/at_scope_end.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
 
@@ -21,8 +20,8 @@ void DataFiles::loadStockList(Table& stocks)
     // The entry before the read: a list replaced meanwhile counts as changed next time.
     m_stockListEntry = entryOf(stockListFile());
     stocks.close();
-    const AtScopeEnd openAtEnd([&] { stocks.open(); });
     const TableFileReading reading = readTableFile(stocks, stockListFile());
+    stocks.open();
     if (!reading.whole())
         throw Error(problemsText(stockListFile(), reading.problems) + toCp950("。其餘的代號照常使用。"));
 }

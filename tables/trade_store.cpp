@@ -39,7 +39,7 @@ void TradeStore::requireWhole(const std::optional<TableFileReading>& reading)
 void TradeStore::save(SaveMode mode)
 {
     const FolderLock lock(m_file.parent_path());
-    if (const auto entry = entryOf(m_file); entry && m_damaged && entry->sameEntryAs(*m_damaged))
+    if (isDamagedFile())
         mergeFile();  // fails again, naming the lines
     // A new entry is merged without first hashing it: the merge reads it
     // anyway, and of a file with the same bytes it takes in nothing.
@@ -59,6 +59,12 @@ void TradeStore::synced(const std::optional<FileFingerprint>& file)
     m_syncedChanges = m_trades.changeCount();
 }
 
+bool TradeStore::isDamagedFile() const
+{
+    const auto entry = entryOf(m_file);
+    return entry && m_damaged && entry->sameEntryAs(*m_damaged);
+}
+
 bool TradeStore::entryChangedBehind() const
 {
     const auto entry = entryOf(m_file);
@@ -67,7 +73,7 @@ bool TradeStore::entryChangedBehind() const
 
 bool TradeStore::changedBehind()
 {
-    if (!entryChangedBehind())
+    if (!entryChangedBehind() || isDamagedFile())
         return false;
     if (!m_known)
         return true;

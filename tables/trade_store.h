@@ -54,6 +54,8 @@ public:
 private:
     // The file stands there and is not the entry the table last read or wrote.
     bool entryChangedBehind() const;
+    // The file stands there as it was when it last did not read whole.
+    bool isDamagedFile() const;
     void synced(const std::optional<FileFingerprint>& file);
     // Fails when reading did not come out whole, remembering the file as one not to write over.
     void requireWhole(const std::optional<TableFileReading>& reading);

@@ -267,7 +267,7 @@ TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollec
     writeFile(data.path("StockID"), "StockID\tIssueDate\r\n2330\tsoon\r\n");
     const Finished unreadable = launch({"--list-remove", "2330"});
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_THAT(unreadable.err.toStdString(), HasSubstr("「StockID」第 2 行無法讀取："));
+    EXPECT_THAT(unreadable.err.toStdString(), HasSubstr("StockID」第 2 行：'soon' is not a valid date"));
 }
 
 TEST_F(CollectTest, ACommandLineItCannotFollowExitsWithTwo)

@@ -288,20 +288,27 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
     EXPECT_TRUE(MessageBox::takeShown().empty());
 }
 
-TEST_F(WindowTest, OpenReportsABadLineAndKeepsTheLinesBefore)
+TEST_F(WindowTest, OpenNamesABadLineKeepsTheOthersAndNeverSavesOverIt)
 {
     auto form = shownWindow();
     form->SpeedButton4->click();
     EXPECT_TRUE(form->dxMemData1.isOpen()) << "no trade file gives an empty table";
     EXPECT_TRUE(MessageBox::takeShown().empty());
 
-    writeFile(dataFile("Trade").toStdString(), "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n");
+    const std::string damaged = "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n1101\t7\r\n";
+    writeFile(dataFile("Trade").toStdString(), damaged);
     form->SpeedButton4->click();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "'1,234' is not a valid floating point value for field '成交張數'") << "a closing quote sorts before the full stop";
-    EXPECT_THAT(codes(*form), ElementsAre("2330 "));
+    EXPECT_THAT(shown[0].text.toStdString(),
+                testing::HasSubstr("「" + dataFile("Trade").toStdString() +
+                          "」第 3 行：'1,234' is not a valid floating point value for field '成交張數'"));
+    EXPECT_THAT(codes(*form), ElementsAre("2330 ", "1101 "));
     EXPECT_EQ(form->dxMemData1.field(tables::TradeField::StrikePrice).displayFormat, "#,##0");
+
+    form->SpeedButton5->click();  // 存檔
+    EXPECT_THAT(MessageBox::takeShown().at(0).text.toStdString(), testing::HasSubstr("不會改寫它"));
+    EXPECT_EQ(readFile(dataFile("Trade").toStdString()), damaged);
 }
 
 TEST_F(WindowTest, ExportWritesTheGridToTheChosenFormat)
@@ -926,7 +933,7 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     EXPECT_EQ(readFile(data.path("Securities")), kept);
 
     // Another program changes the list meanwhile: the window follows it.
-    watch::WatchListFile(data.path(), tables::RegionalSettings{}).add("2317", watch::DirectoryFile(data.path()).read());
+    watch::WatchListFile(data.path(), tables::RegionalSettings{}).add("2317", watch::DirectoryFile(data.path()).read().table);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->dxMemData2.recordCount() == 2; }));
     EXPECT_EQ(list.listView->rowCount(), 2);
     list.close();
