@@ -270,6 +270,71 @@ TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollec
     EXPECT_THAT(unreadable.err.toStdString(), HasSubstr("StockID」第 2 行：'soon' is not a valid date"));
 }
 
+// The user's files that do not read whole stay as they are; what reads of
+// them, and of the derived files, still serves.
+TEST_F(CollectTest, DamagedFilesAreNamedAndTheUsersOwnKeptByteForByte)
+{
+    serveDay(QDate(2023, 1, 30));
+    const std::string headerless = "2330\t\t\t\t\t\r\n1101\t\t\t\t\t\r\n";
+    writeFile(data.path("StockID"), headerless);
+    writeFile(data.path(".Trade.999999999.tmp"), "left by a run that was killed");
+    const Finished collected = collect({"2023-01-30"});
+    EXPECT_EQ(collected.exitCode, 1) << "a list that did not read whole is a failure";
+    EXPECT_THAT(collected.err.toStdString(), HasSubstr("StockID」第 1 行：第一行不是標題列"));
+    EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/30", "2023/1/30")) << "its codes collected all the same";
+    EXPECT_EQ(readFile(data.path("StockID")), headerless);
+    EXPECT_FALSE(std::filesystem::exists(data.path(".Trade.999999999.tmp")));
+
+    const std::string tornTrade = readFile(data.path("Trade")) + "2317\t" + tables::toCp950("鴻海") + "\t1";
+    writeFile(data.path("Trade"), tornTrade);
+    const Finished refused = collect({"2023-01-31"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("Trade」第 4 行：最後一行沒有換行結尾"));
+    EXPECT_EQ(server.requestCount(twseAnswerPath(QDate(2023, 1, 31))), 0) << "refused before asking";
+    EXPECT_EQ(readFile(data.path("Trade")), tornTrade);
+
+    writeFile(data.path("StockID"), "StockID\r\n2330\r\n");
+    writeFile(data.path("Securities"), "\x89PNG random bytes\r\n\x81");
+    const Finished listed = launch({"--list"});
+    EXPECT_EQ(listed.out, "2330\t\t\t證券目錄中沒有此代號\n");
+    EXPECT_THAT(listed.err.toStdString(), HasSubstr("Securities」無法讀取，已改名為「Securities.damaged-"));
+    EXPECT_THAT(listed.err.toStdString(), HasSubstr("Trade」第 4 行")) << "the collected days read all the same";
+}
+
+TEST_F(CollectTest, OneBadLineInEventsCostsOnlyItself)
+{
+    writeFile(data.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n0050\t188\t2025/6/17\r\n0050\t47\t2025/6/18\r\n");
+    writeFile(data.path("Events"), tables::toCp950("StockID\tMarket\tKind\tEventDate\tCloseBefore\tReference\r\n"
+                                                   "2330\t上市\t除權息\t2025/6/12\tabc\t1000\r\n"
+                                                   "0050\t上市\t分割\t2025/6/18\t188\t47\r\n"));
+    const Finished adjusted = launch({"--series", "0050", "--adjusted"});
+    EXPECT_EQ(adjusted.exitCode, 0);
+    EXPECT_EQ(adjusted.out, "date,open,high,low,close,volume\n2025-06-17,,,,47,\n2025-06-18,,,,47,\n");
+    EXPECT_THAT(adjusted.err.toStdString(), HasSubstr("Events」第 2 行：'abc' is not a valid floating point value"));
+}
+
+TEST_F(CollectTest, AFolderThatCannotServeIsNamedAtOnce)
+{
+    const std::string missing = data.path("typo").string();
+    const auto collectIn = [&](const std::string& folder) {
+        return launch({"--data-dir=" + QString::fromStdString(folder), "--collect", "2023-01-30"});
+    };
+    const Finished noFolder = collectIn(missing);
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_EQ(noFolder.err.toStdString(), "資料夾「" + missing + "」不存在：請檢查 --data-dir 的路徑，或先建立這個資料夾。\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    const Finished notAFolder = collectIn(data.path("StockID").string());
+    EXPECT_THAT(notAFolder.err.toStdString(), HasSubstr("不是資料夾"));
+
+    writeFile(data.path("Trade"), "StockID\tTradeDate\r\n");
+    std::filesystem::permissions(data.path("Trade"), std::filesystem::perms(0444));
+    const Finished readOnly = collect({"2023-01-30"});
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_THAT(readOnly.err.toStdString(), HasSubstr("Trade」是唯讀檔案，沒有改寫"));
+    EXPECT_EQ(server.requestCount(twseAnswerPath(QDate(2023, 1, 30))), 0);
+}
+
 TEST_F(CollectTest, ACommandLineItCannotFollowExitsWithTwo)
 {
     for (const QStringList& arguments : {QStringList{}, QStringList{"2023-02-30"}, QStringList{"2023-02-01", "2023-01-01"},
