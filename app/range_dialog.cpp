@@ -1,6 +1,7 @@
 #include "app/range_dialog.h"
 
 #include "app/date_edit.h"
+#include "app/error_report.h"
 
 #include "bridge/dates.h"
 
@@ -123,10 +124,17 @@ void RangeDialog::start()
     m_run->start();
 }
 
+namespace {
+
+// The reason a cancel gives, which alone is no news to the one who asked for it.
+const std::string cancelledReason = "已取消";
+
+}  // namespace
+
 void RangeDialog::cancel()
 {
     if (isRunning())
-        m_run->cancel();
+        m_run->cancel(cancelledReason);
 }
 
 void RangeDialog::showProgress()
@@ -141,8 +149,10 @@ void RangeDialog::showProgress()
 void RangeDialog::finish(bool completed, const QString& message)
 {
     showProgress();
-    dateInFlight->setText(completed ? QStringLiteral("完成") : "停止：" + message);
+    dateInFlight->setText(completed ? QStringLiteral("完成") : QStringLiteral("未完成"));
     startButton->setEnabled(true);
     cancelButton->setEnabled(false);
     emit runningChanged(false);
+    if (!completed && message.toStdString() != cancelledReason)
+        reportError(this, message);
 }

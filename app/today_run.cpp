@@ -1,6 +1,7 @@
 #include "app/today_run.h"
 
 #include "collect/directory_keeping.h"
+#include "collect/run_end.h"
 
 #include "bridge/dates.h"
 #include "bridge/text.h"
@@ -56,10 +57,12 @@ void TodayRun::take(const exchange::DayQuotes& quotes)
         m_view.status(quotes.message);
         break;
     case exchange::DayQuotes::Outcome::Quotes:
+        m_failures = quotes.problems;
         import(quotes);
         if (collectEvents())
             return;
-        break;
+        finish({});
+        return;
     }
     m_view.finished();
 }
@@ -73,14 +76,22 @@ bool TodayRun::collectEvents()
                                                    std::move(spans));
     connect(m_events.get(), &collect::EventRun::statusChanged, this, m_view.status);
     connect(m_events.get(), &collect::EventRun::logged, this, m_view.status);
-    connect(m_events.get(), &collect::EventRun::finished, this, [this](bool completed, const QString& message) {
+    connect(m_events.get(), &collect::EventRun::finished, this, [this] {
+        m_failures.append(m_events->failures());
+        const QString reason = m_events->stopReason();
         m_events.release()->deleteLater();  // it is still in the middle of telling this
-        if (!completed)
-            m_view.failed(message);
-        m_view.finished();
+        finish(reason);
     });
     m_events->start();
     return true;
+}
+
+// Whatever of the day did not read or was not kept, told in one message.
+void TodayRun::finish(const QString& stopReason)
+{
+    if (const QString text = collect::runEndText(stopReason, std::exchange(m_failures, {})); !text.isEmpty())
+        m_view.failed(text);
+    m_view.finished();
 }
 
 void TodayRun::import(const exchange::DayQuotes& quotes)
@@ -89,12 +100,13 @@ void TodayRun::import(const exchange::DayQuotes& quotes)
         quotes::appendQuoteRecords(quotes.records, m_dateText, m_options.checkDuplicates(), m_tables.trades,
                                    m_progress);
     } catch (const std::exception& error) {
-        m_view.failed(bridge::screenText(error.what()));  // the core's messages are code page 950
+        m_failures.push_back(bridge::screenText(error.what()));  // the core's messages are code page 950
     }
     try {
-        collect::keepDirectory(m_tables.directory, bridge::toDay(m_date), quotes);
+        if (const auto notice = collect::keepDirectory(m_tables.directory, bridge::toDay(m_date), quotes))
+            m_view.status(bridge::screenText(*notice));
     } catch (const std::exception& error) {
-        m_view.failed("證券目錄「Securities」未更新：" + bridge::screenText(error.what()));
+        m_failures.push_back("證券目錄「Securities」未更新：" + bridge::screenText(error.what()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -36,7 +37,7 @@ public:
         std::function<void(const QString&)> status;
         // The answers as received, and as a page to read when they held quote tables.
         std::function<void(const QString& answerText, const std::optional<QUrl>& page)> answered;
-        // What went wrong; nothing was added.
+        // What went wrong: nothing was added, or, at the end, each thing that did not read or was not kept.
         std::function<void(const QString& message)> failed;
         std::function<void()> finished;
     };
@@ -63,6 +64,7 @@ private:
     void import(const exchange::DayQuotes& quotes);
     // Whether the day's events are being asked for; finished comes once they are in.
     bool collectEvents();
+    void finish(const QString& stopReason);
     std::optional<QUrl> answerPage(const exchange::DayQuotes& quotes);
 
     QNetworkAccessManager& m_network;
@@ -78,4 +80,5 @@ private:
     std::unique_ptr<collect::EventRun> m_events;
     QDate m_date;
     std::string m_dateText;
+    QStringList m_failures;  // of the date in hand
 };

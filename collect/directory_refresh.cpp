@@ -43,7 +43,7 @@ void DirectoryRefresh::ask(std::size_t list)
 {
     const QString market = QString::fromUtf8(isinLists[list].market);
     exchange::SpacedFetch::Request request{listUrl(m_site, isinLists[list]), std::nullopt, "證交所",
-                                           QStringLiteral("正在取得%1證券清單...").arg(market), true};
+                                           QStringLiteral("正在取得%1證券清單...").arg(market)};
     m_fetch = std::make_unique<exchange::SpacedFetch>(
         m_network, m_limiter, std::move(request), [this](const QString& status) { emit statusChanged(status); },
         // The fetch is done with once its answer is in; it goes on the next turn of the loop.

@@ -1,5 +1,7 @@
 #include "collect/event_run.h"
 
+#include "collect/run_end.h"
+
 #include "bridge/dates.h"
 #include "bridge/text.h"
 #include "tables/cp950.h"
@@ -104,13 +106,13 @@ void EventRun::start()
 void EventRun::cancel(const std::string& reason)
 {
     m_fetch.reset();
-    stop(false, QString::fromStdString(reason));
+    stop(QString::fromStdString(reason));
 }
 
 void EventRun::next()
 {
     if (m_span == m_spans.size())
-        return stop(true, {});
+        return stop({});
     const EventSpan& span = m_spans[m_span];
     m_fetch = std::make_unique<exchange::EventFetch>(
         m_network, m_limiter, exchange::EventFetch::Request{m_sites, span.from, span.to},
@@ -126,22 +128,19 @@ void EventRun::next()
 
 void EventRun::take(const exchange::SpanEvents& answered)
 {
-    if (answered.outcome != exchange::SpanEvents::Outcome::Events) {
+    if (answered.outcome == exchange::SpanEvents::Outcome::Blocked) {
         emit logged(spanText() + " " + answered.message);
-        return stop(false, answered.message);
+        return stop(answered.message);
     }
-    const EventSpan& span = m_spans[m_span];
+    for (const QString& failure : answered.failures)
+        emit logged(spanText() + " " + failure);
+    m_failures.append(answered.failures);
     try {
-        const tables::FolderLock lock(m_eventFile.parent_path());
-        tables::Table events = tables::makeEventTable(m_settings);
-        if (const auto notice = tables::openDerivedFile(events, m_eventFile))
-            emit logged(bridge::screenText(*notice));
-        replaceEvents(events, span.from, span.to, answered.sources);
-        tables::writeTableFile(events, m_eventFile);
+        save(answered);
     } catch (const std::exception& error) {
         const QString message = "存檔失敗：" + bridge::screenText(error.what());
         emit logged(spanText() + " " + message);
-        return stop(false, message);
+        return stop(message);
     }
     std::size_t count = 0;
     for (const exchange::SourceEvents& given : answered.sources)
@@ -151,10 +150,23 @@ void EventRun::take(const exchange::SpanEvents& answered)
     next();
 }
 
-void EventRun::stop(bool completed, const QString& message)
+void EventRun::save(const exchange::SpanEvents& answered)
 {
-    if (std::exchange(m_running, false))
-        emit finished(completed, message);
+    const EventSpan& span = m_spans[m_span];
+    const tables::FolderLock lock(m_eventFile.parent_path());
+    tables::Table events = tables::makeEventTable(m_settings);
+    if (const auto notice = tables::openDerivedFile(events, m_eventFile))
+        emit logged(bridge::screenText(*notice));
+    replaceEvents(events, span.from, span.to, answered.sources);
+    tables::writeTableFile(events, m_eventFile);
+}
+
+void EventRun::stop(const QString& reason)
+{
+    if (!std::exchange(m_running, false))
+        return;
+    m_stopReason = reason;
+    emit finished(reason.isEmpty() && m_failures.isEmpty(), runEndText(reason, m_failures));
 }
 
 QString EventRun::spanText() const

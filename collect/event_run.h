@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <memory>
@@ -35,9 +36,10 @@ std::vector<EventSpan> yearSpans(QDate from, QDate to);
 std::vector<EventSpan> eventSpansFor(QDate from, QDate to, const tables::Table& trades);
 
 // The events of the spans, asked one span after the other, and kept in the
-// events file after each: for every source asked, its events of the span
-// replace those it gave for those dates before, so asking twice changes
-// nothing. Each save is atomic, under the data folder's save lock.
+// events file after each: for every source that answered, its events of the
+// span replace those it gave for those dates before, so asking twice changes
+// nothing, and a source that failed keeps what it gave before. Each save is
+// atomic, under the data folder's save lock. What failed is named at the end.
 class EventRun : public QObject {
     Q_OBJECT
 
@@ -50,16 +52,22 @@ public:
     // Stops at once; the span in flight is dropped whole.
     void cancel(const std::string& reason = "已取消");
     bool isRunning() const { return m_running; }
+    // Why it stopped before its end (refused, cancelled, a save that failed); empty otherwise.
+    const QString& stopReason() const { return m_stopReason; }
+    // Each source, span or row that did not read.
+    const QStringList& failures() const { return m_failures; }
 
 signals:
     void logged(const QString& line);
     void statusChanged(const QString& status);
+    // completed: every span asked and every answer read; message: as runEndText tells it.
     void finished(bool completed, const QString& message);
 
 private:
     void next();
     void take(const exchange::SpanEvents& events);
-    void stop(bool completed, const QString& message);
+    void save(const exchange::SpanEvents& events);
+    void stop(const QString& reason);
     QString spanText() const;
 
     QNetworkAccessManager& m_network;
@@ -71,6 +79,8 @@ private:
     std::size_t m_span = 0;
     std::unique_ptr<exchange::EventFetch> m_fetch;
     bool m_running = false;
+    QString m_stopReason;
+    QStringList m_failures;
 };
 
 // Puts the events of from..to into the event table: for each source given,

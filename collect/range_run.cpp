@@ -1,6 +1,7 @@
 #include "collect/range_run.h"
 
 #include "collect/directory_keeping.h"
+#include "collect/run_end.h"
 
 #include "bridge/dates.h"
 #include "quotes/record_append.h"
@@ -64,7 +65,7 @@ void RangeRun::step()
         collectEvents();
         return;
     case range::RangePlan::Step::Kind::Stopped:
-        stop(false, QString::fromStdString(next.message));
+        stop(QString::fromStdString(next.message));
         return;
     }
 }
@@ -77,14 +78,20 @@ void RangeRun::collectEvents()
                                           eventSpansFor(m_range.from, m_range.to, m_tables.trades.trades()));
     connect(m_events.get(), &EventRun::logged, this, &RangeRun::logged);
     connect(m_events.get(), &EventRun::statusChanged, this, &RangeRun::statusChanged);
-    connect(m_events.get(), &EventRun::finished, this, &RangeRun::stop);
+    connect(m_events.get(), &EventRun::finished, this, [this] { stop(m_events->stopReason()); });
     m_events->start();
 }
 
-void RangeRun::stop(bool completed, const QString& message)
+void RangeRun::stop(const QString& reason)
 {
-    if (std::exchange(m_running, false))
-        emit finished(completed, message);
+    if (!std::exchange(m_running, false))
+        return;
+    QStringList failures;
+    for (const range::LogLine& line : m_plan.failures())
+        failures.push_back(QString::fromStdString(tables::fromCp950(dateText(line.date)) + " " + line.text));
+    if (m_events)
+        failures.append(m_events->failures());
+    emit finished(reason.isEmpty() && failures.isEmpty(), runEndText(reason, failures));
 }
 
 void RangeRun::fetch(range::Day day)
@@ -146,17 +153,21 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
         text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
                 count(static_cast<int>(shown.table.rows.size())) + " 筆";
     }
-    return {range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆" + directoryNote(day, quotes)};
+    range::DayResult result{range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆"};
+    for (const QString& problem : quotes.problems)
+        result.problems.push_back(problem.toStdString());
+    keepDirectory(day, quotes, result);
+    return result;
 }
 
-// Nothing when the directory was kept; a directory that cannot be kept does not stop the range.
-std::string RangeRun::directoryNote(range::Day day, const exchange::DayQuotes& quotes) const
+// A directory that cannot be kept does not stop the range; it is named with the date.
+void RangeRun::keepDirectory(range::Day day, const exchange::DayQuotes& quotes, range::DayResult& result) const
 {
     try {
-        keepDirectory(m_tables.directory, day, quotes);
-        return {};
+        if (const auto notice = collect::keepDirectory(m_tables.directory, day, quotes))
+            result.text += "；" + tables::fromCp950(*notice);
     } catch (const std::exception& error) {
-        return "；證券目錄未更新：" + tables::fromCp950(error.what());
+        result.problems.push_back("證券目錄「Securities」未更新：" + tables::fromCp950(error.what()));
     }
 }
 

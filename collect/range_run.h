@@ -28,7 +28,9 @@ namespace collect {
 // file saved after each when asked: a kill loses at most the date in flight.
 // It starts from the trade file as it is, and each save takes in what
 // another writer saved meanwhile. Once its dates are in, it asks for the
-// corporate actions they need (see eventSpansFor).
+// corporate actions they need (see eventSpansFor). A date that fails after
+// its retries is given up and the next one asked; what failed is named at
+// the end.
 class RangeRun : public QObject {
     Q_OBJECT
 
@@ -61,7 +63,8 @@ signals:
     void logged(const QString& line);
     // What is being asked or waited for: the date in flight, a countdown.
     void statusChanged(const QString& status);
-    // completed: every date imported, passed or without trading; otherwise message says why not.
+    // completed: every date imported whole, passed or without trading, and
+    // every event read; otherwise message says why not, as runEndText tells it.
     void finished(bool completed, const QString& message);
 
 private:
@@ -69,12 +72,12 @@ private:
     void fetch(range::Day day);
     void take(range::Day day, const exchange::DayQuotes& quotes);
     range::DayResult imported(range::Day day, const exchange::DayQuotes& quotes);
-    std::string directoryNote(range::Day day, const exchange::DayQuotes& quotes) const;
+    void keepDirectory(range::Day day, const exchange::DayQuotes& quotes, range::DayResult& result) const;
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();
     void collectEvents();
-    void stop(bool completed, const QString& message);
+    void stop(const QString& reason);
 
     QNetworkAccessManager& m_network;
     exchange::RequestLimiter& m_limiter;

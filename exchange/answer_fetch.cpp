@@ -5,9 +5,6 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include <algorithm>
-#include <cctype>
-
 namespace exchange {
 
 namespace {
@@ -46,13 +43,6 @@ bool isTransportError(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolFailure;
 }
 
-bool startsWithMarkup(const QByteArray& body)
-{
-    const auto first = std::find_if_not(body.begin(), body.end(),
-                                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-    return first != body.end() && *first == '<';
-}
-
 }  // namespace
 
 AnswerFetch::AnswerFetch(QNetworkAccessManager& network, const QUrl& url,
@@ -78,11 +68,6 @@ AnswerFetch::AnswerFetch(QNetworkReply* reply, std::function<void(const FetchRes
     m_timer->setInterval(timeout);
     connect(m_timer, &QTimer::timeout, this, &AnswerFetch::giveUp);
     m_timer->start();
-}
-
-void AnswerFetch::expectPage()
-{
-    m_pageExpected = true;
 }
 
 AnswerFetch::~AnswerFetch()
@@ -128,8 +113,7 @@ FetchResult AnswerFetch::result() const
     }
     result.status = status.toInt();
     result.body = m_reply->readAll();
-    if (isBlockPage(result.status, m_reply->rawHeader("Content-Type"), m_reply->rawHeader("Location"), result.body,
-                    m_pageExpected))
+    if (isBlockPage(result.status, m_reply->rawHeader("Location"), result.body))
         result.outcome = FetchResult::Outcome::Blocked;
     else if (result.status != 200)
         result.outcome = FetchResult::Outcome::HttpStatus;
@@ -153,15 +137,11 @@ QString failureText(const FetchResult& result, const QString& where, const QStri
     return {};
 }
 
-bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body,
-                 bool pageExpected)
+bool isBlockPage(int status, const QByteArray& location, const QByteArray& body)
 {
     if (status == 307)
         return location.trimmed().isEmpty();
-    if (status != 200)
-        return false;
-    const bool markup = contentType.toLower().contains("text/html") || startsWithMarkup(body);
-    return (markup && !pageExpected) || body.contains("FOR SECURITY REASONS");
+    return status == 200 && (body.contains("FOR SECURITY REASONS") || body.contains("因為安全性考量"));
 }
 
 }  // namespace exchange

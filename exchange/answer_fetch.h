@@ -46,9 +46,6 @@ public:
                 std::function<void(const FetchResult&)> done);
     ~AnswerFetch() override;
 
-    // An HTML page is the answer asked for, not the block page (whose words still tell it).
-    void expectPage();
-
 private:
     AnswerFetch(QNetworkReply* reply, std::function<void(const FetchResult&)> done, std::chrono::milliseconds timeout,
                 QObject* parent);
@@ -60,16 +57,16 @@ private:
     QTimer* m_timer;
     std::function<void(const FetchResult&)> m_done;
     bool m_timedOut = false;
-    bool m_pageExpected = false;
 };
 
 // What went wrong with a result other than an answer, for the user: where
 // names the exchange and the date asked, what what was asked for (行情, ...).
 QString failureText(const FetchResult& result, const QString& where, const QString& what);
 
-// The block page: HTML (by content type or body) where JSON was asked for,
-// or a body saying "FOR SECURITY REASONS", or a 307 without a Location.
-bool isBlockPage(int status, const QByteArray& contentType, const QByteArray& location, const QByteArray& body,
-                 bool pageExpected = false);
+// The block page: a page whose words say the exchange refuses this address
+// for security reasons, or a 307 without a Location. Any other page where
+// JSON was asked for (maintenance, an error) is an answer that fails to read
+// on its own, and does not stop what else is asked.
+bool isBlockPage(int status, const QByteArray& location, const QByteArray& body);
 
 }  // namespace exchange

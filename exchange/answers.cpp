@@ -21,53 +21,59 @@ namespace TradeField = tables::TradeField;
 // How a value of the trade record is read from its cell.
 enum class Reading { Number, Lots, TwseMark, TpexChange };
 
+// A column of a quote table, known by what its caption means. Only the code
+// and the day's prices and volume are needed; without any other the record
+// just lacks that value.
 struct Column {
-    const char* caption;
-    int field;  // the trade field it fills; -1 for the code and the name
+    const char* meaning;  // as columnMeaning takes it
+    int field;            // the trade field it fills; -1 for the code and the name
     Reading reading = Reading::Number;
+    bool required = false;
 };
 
-// The columns each exchange's quote table must have, in the order they are
-// converted. The TPEx change cell carries both the mark and the change.
+// The columns of each exchange's quote table, in the order they are
+// converted: the code, the name, then the values. The TPEx change cell
+// carries both the mark and the change.
 const std::vector<Column>& columnsOf(Market market)
 {
     static const std::vector<Column> twse = {
-        {"證券代號", -1},
-        {"證券名稱", -1},
-        {"成交股數", TradeField::StrikeCound, Reading::Lots},
+        {"代號", -1, Reading::Number, true},
+        {"名稱", -1},
+        {"成交股數", TradeField::StrikeCound, Reading::Lots, true},
         {"成交筆數", TradeField::StrikeCound2},
         {"成交金額", TradeField::StrikePrice},
-        {"開盤價", TradeField::OpeningPrice},
-        {"最高價", TradeField::CeilingPrice},
-        {"最低價", TradeField::ReservePrice},
-        {"收盤價", TradeField::ClosingPrice},
+        {"開盤", TradeField::OpeningPrice, Reading::Number, true},
+        {"最高", TradeField::CeilingPrice, Reading::Number, true},
+        {"最低", TradeField::ReservePrice, Reading::Number, true},
+        {"收盤", TradeField::ClosingPrice, Reading::Number, true},
         {"漲跌(+/-)", TradeField::PriceFluctuation, Reading::TwseMark},
         {"漲跌價差", TradeField::PriceFluctuationPrice},
-        {"最後揭示買價", TradeField::OrderPriseB},
-        {"最後揭示賣價", TradeField::OrderPriseS},
+        {"買價", TradeField::OrderPriseB},
+        {"賣價", TradeField::OrderPriseS},
         {"本益比", TradeField::Per},
     };
     static const std::vector<Column> tpex = {
-        {"代號", -1},
+        {"代號", -1, Reading::Number, true},
         {"名稱", -1},
-        {"成交股數", TradeField::StrikeCound, Reading::Lots},
+        {"成交股數", TradeField::StrikeCound, Reading::Lots, true},
         {"成交筆數", TradeField::StrikeCound2},
-        {"成交金額(元)", TradeField::StrikePrice},
-        {"開盤", TradeField::OpeningPrice},
-        {"最高", TradeField::CeilingPrice},
-        {"最低", TradeField::ReservePrice},
-        {"收盤", TradeField::ClosingPrice},
+        {"成交金額", TradeField::StrikePrice},
+        {"開盤", TradeField::OpeningPrice, Reading::Number, true},
+        {"最高", TradeField::CeilingPrice, Reading::Number, true},
+        {"最低", TradeField::ReservePrice, Reading::Number, true},
+        {"收盤", TradeField::ClosingPrice, Reading::Number, true},
         {"漲跌", TradeField::PriceFluctuationPrice, Reading::TpexChange},
-        {"最後買價", TradeField::OrderPriseB},
-        {"最後賣價", TradeField::OrderPriseS},
+        {"買價", TradeField::OrderPriseB},
+        {"賣價", TradeField::OrderPriseS},
     };
     return market == Market::Twse ? twse : tpex;
 }
 
 bool hasColumns(const std::vector<std::string>& captions, Market market)
 {
-    return std::ranges::all_of(columnsOf(market),
-                               [&](const Column& column) { return std::ranges::count(captions, column.caption) > 0; });
+    return std::ranges::all_of(columnsOf(market), [&](const Column& column) {
+        return !column.required || columnMeaning(captions, column.meaning).has_value();
+    });
 }
 
 QuoteTable quoteTableOf(simdjson::dom::object table, std::vector<std::string> captions)
@@ -145,18 +151,18 @@ DayAnswer readDayAnswer(Market market, std::string_view json)
 RecordConverter::RecordConverter(Market market, const QuoteTable& table) : m_table(table), m_market(market)
 {
     for (const Column& column : columnsOf(market)) {
-        const auto found = std::ranges::find(table.fields, column.caption);
-        if (found == table.fields.end())
-            throw AnswerError(std::string("行情表缺少「") + column.caption + "」欄");
-        m_columns.push_back(static_cast<int>(found - table.fields.begin()));
+        const auto found = columnMeaning(table.fields, column.meaning);
+        if (!found && column.required)
+            throw AnswerError(std::string("行情表缺少「") + column.meaning + "」欄");
+        m_columns.push_back(found);
     }
 }
 
 std::string_view RecordConverter::cell(std::size_t row, std::size_t column) const
 {
     const auto& cells = m_table.rows[row];
-    const auto at = static_cast<std::size_t>(m_columns[column]);
-    return at < cells.size() ? std::string_view(cells[at]) : std::string_view();
+    const auto at = m_columns[column];
+    return at && *at < cells.size() ? std::string_view(cells[*at]) : std::string_view();
 }
 
 std::string_view RecordConverter::code(std::size_t row) const
@@ -173,9 +179,9 @@ quotes::QuoteRecord RecordConverter::record(std::size_t row) const
 {
     const auto& columns = columnsOf(m_market);
     const auto cell = [&](std::size_t i) { return this->cell(row, i); };
-    const auto notANumber = [&](std::size_t i) {
-        return AnswerError("證券 " + std::string(code(row)) + " 的「" + columns[i].caption + "」不是數字：「" +
-                           std::string(cell(i)) + "」");
+    const auto notA = [&](std::size_t i, const char* what) {
+        return AnswerError("證券 " + std::string(code(row)) + " 的「" + m_table.fields[*m_columns[i]] + "」不是" + what +
+                           "：「" + std::string(cell(i)) + "」");
     };
     quotes::QuoteRecord record;
     record.stockId = tables::toCp950(cell(0));
@@ -187,8 +193,7 @@ quotes::QuoteRecord RecordConverter::record(std::size_t row) const
         case Reading::TwseMark:
             record.mark = twseMark(text);
             if (record.mark.empty() && !text.empty())
-                throw AnswerError("證券 " + std::string(code(row)) + " 的「" + columns[i].caption + "」不是漲跌符號：「" +
-                                  std::string(text) + "」");
+                throw notA(i, "漲跌符號");
             continue;
         case Reading::TpexChange:
             if (isNoValue(text))
@@ -207,7 +212,7 @@ quotes::QuoteRecord RecordConverter::record(std::size_t row) const
                 continue;
             const auto number = plainNumber(text);
             if (!number)
-                throw notANumber(i);
+                throw notA(i, "數字");
             record.numbers[field] = columns[i].reading == Reading::Lots ? *number / 1000 : *number;
         }
     }

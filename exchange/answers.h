@@ -3,6 +3,7 @@
 #include "quotes/quote_record.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ struct DayAnswer {
 DayAnswer readDayAnswer(Market market, std::string_view json);
 
 // Turns the rows of a market's quote table into trade records. The columns
-// are found by their captions, since the exchanges reorder and rename
-// around them; throws AnswerError when one is missing.
+// are found by what their captions mean, since the exchanges reorder and
+// rename them; throws AnswerError when one the records need is missing.
 class RecordConverter {
 public:
     RecordConverter(Market market, const QuoteTable& table);
@@ -61,7 +62,7 @@ private:
 
     const QuoteTable& m_table;
     Market m_market;
-    std::vector<int> m_columns;  // the table column of each converted value
+    std::vector<std::optional<std::size_t>> m_columns;  // the table column of each converted value, if any
 };
 
 }  // namespace exchange

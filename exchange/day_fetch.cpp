@@ -97,31 +97,42 @@ void DayFetch::take(Market market, const QByteArray& body)
     finish(DayQuotes::Outcome::Quotes);
 }
 
-// Converts the rows of listed codes not found yet; throws AnswerError for a
-// cell that is no number, before anything is added anywhere.
+// Converts the rows of listed codes not found yet. A row that does not
+// convert is left out and named: the exchange would answer it the same way
+// again, and the other codes of the day are good. Throws AnswerError for a
+// table without the columns the records need.
 void DayFetch::keepListedRows(Market market, QuoteTable table)
 {
     ShownTable shown{market, std::move(table), {}};
     const RecordConverter converter(market, shown.table);
     for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
         const std::string code(converter.code(row));
-        const bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
+        bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
+        if (listed) {
+            try {
+                m_quotes.records.push_back(converter.record(row));
+            } catch (const AnswerError& error) {
+                m_quotes.problems.push_back(
+                    QStringLiteral("%1第 %2 列：%3。").arg(where(market)).arg(row + 1).arg(QString::fromUtf8(error.what())));
+                listed = false;
+            }
+        }
         shown.imported.push_back(listed);
-        if (listed)
-            m_quotes.records.push_back(converter.record(row));
     }
     m_quotes.tables.push_back(std::move(shown));
 }
 
-// An exchange and the date asked of it, as every message names them.
+// An exchange, the answer's path and the date asked of it, as every message names them.
 QString DayFetch::where(Market market) const
 {
-    return exchangeName(market) + QStringLiteral("（%1）").arg(m_request.dateText);
+    const QUrl url = market == Market::Twse ? twseAnswerUrl({}, m_request.date) : tpexAnswerUrl({}, m_request.date);
+    return exchangeName(market) + QStringLiteral("（%1，%2）").arg(url.path(), m_request.dateText);
 }
 
 void DayFetch::fail(const QString& message, DayQuotes::Outcome outcome)
 {
     m_quotes.records.clear();
+    m_quotes.problems.clear();
     // Nothing of the date is added, so no row of an answer shows as imported.
     for (ShownTable& shown : m_quotes.tables)
         shown.imported.assign(shown.imported.size(), false);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -41,14 +42,17 @@ struct ShownTable {
 };
 
 // What one date's collection came to. Nothing is in records unless every
-// answer asked for was read whole and every listed row converted.
+// answer asked for was read: a day is kept whole or not at all, so that
+// asking again completes it. Listed rows that did not convert are named in
+// problems and left out.
 struct DayQuotes {
     enum class Outcome { Quotes, NoQuotes, Failed, Blocked };
     Outcome outcome = Outcome::Failed;
     QString message;  // Failed, Blocked: what went wrong; NoQuotes: who said so
     std::vector<quotes::QuoteRecord> records;  // TWSE rows in answer order, then TPEx rows
     std::vector<ShownTable> tables;
-    QString answerText;  // the answers as received
+    QString answerText;     // the answers as received
+    QStringList problems;   // Quotes: a line for each listed row that did not convert
 };
 
 // Collects one date's quotes from today's exchanges: TWSE, and TPEx only for

@@ -4,53 +4,52 @@
 
 #include <array>
 #include <charconv>
-#include <initializer_list>
 
 namespace exchange {
 namespace {
 
 using namespace json;
 
-// The columns of a source's table; a column goes by more than one caption
-// where the exchange's answers differ.
+// What sets a source apart: the name the events file keeps it by, and the
+// kind of its events. The columns all sources share are found by what their
+// captions mean, since the nine answers word them differently.
 struct Layout {
     EventSource source;
     const char* name;
     std::optional<EventKind> kind;  // none: from the 分割(反分割) column
-    std::vector<const char*> date;
-    std::vector<const char*> code;
-    std::vector<const char*> closeBefore;
-    std::vector<const char*> reference;
 };
 
 const Layout& layoutOf(EventSource source)
 {
-    static const std::vector<const char*> resumed = {"恢復買賣日期"};
-    static const std::vector<const char*> lastClose = {"最後交易日之收盤價格"};
-    static const std::vector<const char*> tpexReference = {"恢復買賣參考價", "恢復買賣開始參考價", "恢復買賣(開始)參考價"};
-    static const std::vector<const char*> tpexCode = {"證券代號", "股票代號"};
     static const Layout layouts[] = {
-        {EventSource::TwseExRights, "TWT49U", EventKind::ExRights, {"資料日期"}, {"股票代號"}, {"除權息前收盤價"}, {"除權息參考價"}},
-        {EventSource::TwseReduction, "TWTAUU", EventKind::Reduction, resumed, {"股票代號"}, {"停止買賣前收盤價格"}, {"恢復買賣參考價"}},
-        {EventSource::TwseParValue, "TWTB8U", EventKind::ParValueChange, resumed, {"股票代號"}, {"停止買賣前收盤價格"}, {"恢復買賣參考價"}},
-        {EventSource::TwseSplit, "TWTCAU", std::nullopt, resumed, {"ETF代號"}, {"停止買賣前收盤價格"}, {"恢復買賣參考價"}},
-        {EventSource::TpexExRights, "exDailyQ", EventKind::ExRights, {"除權息日期"}, {"代號"}, {"除權息前收盤價"}, {"除權息參考價"}},
-        {EventSource::TpexReduction, "revivt", EventKind::Reduction, resumed, tpexCode, lastClose, {"減資恢復買賣開始日參考價格"}},
-        {EventSource::TpexParValue, "pvChgRslt", EventKind::ParValueChange, resumed, tpexCode, lastClose, tpexReference},
-        {EventSource::TpexSplit, "etfSplitRslt", EventKind::Split, resumed, tpexCode, lastClose, tpexReference},
-        {EventSource::TpexReverseSplit, "etfRvsRslt", EventKind::ReverseSplit, resumed, tpexCode, lastClose, tpexReference},
+        {EventSource::TwseExRights, "TWT49U", EventKind::ExRights},
+        {EventSource::TwseReduction, "TWTAUU", EventKind::Reduction},
+        {EventSource::TwseParValue, "TWTB8U", EventKind::ParValueChange},
+        {EventSource::TwseSplit, "TWTCAU", std::nullopt},
+        {EventSource::TpexExRights, "exDailyQ", EventKind::ExRights},
+        {EventSource::TpexReduction, "revivt", EventKind::Reduction},
+        {EventSource::TpexParValue, "pvChgRslt", EventKind::ParValueChange},
+        {EventSource::TpexSplit, "etfSplitRslt", EventKind::Split},
+        {EventSource::TpexReverseSplit, "etfRvsRslt", EventKind::ReverseSplit},
     };
     return layouts[static_cast<std::size_t>(source)];
 }
 
-// Where one of captions stands among the table's fields.
-std::size_t columnOf(const std::vector<std::string>& fields, const std::vector<const char*>& captions)
+// The meanings of the columns an event is read from. The reference price
+// after trading resumed comes before the ex-rights one: a reduction's answer
+// has both, and the first is the one the step is made by.
+constexpr std::string_view dateMeaning = "資料日期|除權息日期|恢復買賣日期|日期";
+constexpr std::string_view codeMeaning = "代號";
+constexpr std::string_view nameMeaning = "名稱";
+constexpr std::string_view closeMeaning = "收盤價";
+constexpr std::string_view referenceMeaning = "恢復買賣*參考價|除權息參考價";
+constexpr std::string_view splitMeaning = "分割";
+
+std::size_t requiredColumn(const std::vector<std::string>& fields, std::string_view meaning, const char* caption)
 {
-    for (const char* caption : captions) {
-        if (const auto found = std::ranges::find(fields, caption); found != fields.end())
-            return static_cast<std::size_t>(found - fields.begin());
-    }
-    throw AnswerError(std::string("事件表缺少「") + captions.front() + "」欄");
+    if (const auto column = columnMeaning(fields, meaning))
+        return *column;
+    throw AnswerError(std::string("事件表缺少「") + caption + "」欄");
 }
 
 // TWSE's answer holds its table at the top; TPEx's in the first of its tables.
@@ -67,22 +66,73 @@ std::optional<simdjson::dom::object> eventTableOf(simdjson::dom::object answer, 
     return table;
 }
 
-std::optional<double> priceOf(std::string_view text, std::string_view code, const char* caption)
+std::optional<double> priceOf(std::string_view text, const std::string& caption)
 {
     if (isNoValue(text))
         return std::nullopt;
     if (const auto price = plainNumber(text))
         return price;
-    throw AnswerError("證券 " + std::string(code) + " 的「" + caption + "」不是數字：「" + std::string(text) + "」");
+    throw AnswerError("「" + caption + "」不是數字：「" + std::string(text) + "」");
 }
 
-EventKind splitKind(std::string_view text, std::string_view code)
+EventKind splitKind(std::string_view text)
 {
     if (text == "分割")
         return EventKind::Split;
     if (text == "反分割")
         return EventKind::ReverseSplit;
-    throw AnswerError("證券 " + std::string(code) + " 的「分割(反分割)」不是分割或反分割：「" + std::string(text) + "」");
+    throw AnswerError("「分割(反分割)」不是分割或反分割：「" + std::string(text) + "」");
+}
+
+// Where each value of an event stands in one answer's rows.
+struct EventColumns {
+    std::size_t date;
+    std::size_t code;
+    std::optional<std::size_t> name;
+    std::size_t closeBefore;
+    std::size_t reference;
+    std::optional<std::size_t> kind;
+
+    EventColumns(const std::vector<std::string>& fields, const Layout& layout)
+        : date(requiredColumn(fields, dateMeaning, "日期")), code(requiredColumn(fields, codeMeaning, "代號")),
+          name(columnMeaning(fields, nameMeaning)), closeBefore(requiredColumn(fields, closeMeaning, "收盤價")),
+          reference(requiredColumn(fields, referenceMeaning, "參考價")),
+          kind(layout.kind ? std::nullopt : std::optional(requiredColumn(fields, splitMeaning, "分割(反分割)")))
+    {
+    }
+};
+
+std::vector<std::string> cellsOf(simdjson::dom::element row)
+{
+    std::vector<std::string> cells;
+    simdjson::dom::array values;
+    if (!row.get_array().get(values)) {
+        for (const simdjson::dom::element cell : values)
+            cells.push_back(cellText(cell));
+    }
+    return cells;
+}
+
+// One row's event; throws AnswerError naming what does not read.
+CorporateEvent eventOf(const std::vector<std::string>& cells, const std::vector<std::string>& fields,
+                       const EventColumns& columns, const Layout& layout)
+{
+    const auto cell = [&](std::optional<std::size_t> column) {
+        return column && *column < cells.size() ? cells[*column] : std::string();
+    };
+    CorporateEvent event;
+    event.code = cell(columns.code);
+    if (event.code.empty())
+        throw AnswerError("沒有證券代號");
+    event.name = cell(columns.name);
+    event.kind = layout.kind ? *layout.kind : splitKind(cell(columns.kind));
+    const auto date = readRocDate(cell(columns.date));
+    if (!date)
+        throw AnswerError("「" + fields[columns.date] + "」不是日期：「" + cell(columns.date) + "」");
+    event.date = *date;
+    event.closeBefore = priceOf(cell(columns.closeBefore), fields[columns.closeBefore]);
+    event.reference = priceOf(cell(columns.reference), fields[columns.reference]);
+    return event;
 }
 
 int numberOf(std::string_view digits)
@@ -134,7 +184,7 @@ std::optional<std::chrono::sys_days> readRocDate(std::string_view text)
     return date.ok() ? std::optional(std::chrono::sys_days(date)) : std::nullopt;
 }
 
-std::vector<CorporateEvent> readEventAnswer(EventSource source, std::string_view json)
+EventAnswer readEventAnswer(EventSource source, std::string_view json)
 {
     thread_local simdjson::dom::parser parser;
     simdjson::dom::object answer;
@@ -146,35 +196,22 @@ std::vector<CorporateEvent> readEventAnswer(EventSource source, std::string_view
         return {};
     const Layout& layout = layoutOf(source);
     const std::vector<std::string> fields = captionsOf(*table);
-    const std::size_t dateColumn = columnOf(fields, layout.date);
-    const std::size_t codeColumn = columnOf(fields, layout.code);
-    const std::size_t nameColumn = columnOf(fields, {"股票名稱", "名稱"});
-    const std::size_t closeColumn = columnOf(fields, layout.closeBefore);
-    const std::size_t referenceColumn = columnOf(fields, layout.reference);
-    const std::size_t kindColumn = layout.kind ? 0 : columnOf(fields, {"分割(反分割)"});
+    const EventColumns columns(fields, layout);
 
-    std::vector<CorporateEvent> events;
+    EventAnswer read;
+    std::size_t line = 0;
     for (const simdjson::dom::element row : data) {
-        std::vector<std::string> cells;
-        simdjson::dom::array values;
-        if (!row.get_array().get(values)) {
-            for (const simdjson::dom::element cell : values)
-                cells.push_back(cellText(cell));
+        ++line;
+        const std::vector<std::string> cells = cellsOf(row);
+        try {
+            read.events.push_back(eventOf(cells, fields, columns, layout));
+        } catch (const AnswerError& error) {
+            const std::string code = columns.code < cells.size() ? cells[columns.code] : std::string();
+            read.problems.push_back("第 " + std::to_string(line) + " 列" + (code.empty() ? "" : "（" + code + "）") +
+                                    "：" + error.what());
         }
-        const auto cell = [&](std::size_t column) { return column < cells.size() ? cells[column] : std::string(); };
-        CorporateEvent event;
-        event.code = cell(codeColumn);
-        event.name = cell(nameColumn);
-        event.kind = layout.kind ? *layout.kind : splitKind(cell(kindColumn), event.code);
-        const auto date = readRocDate(cell(dateColumn));
-        if (!date)
-            throw AnswerError("證券 " + event.code + " 的日期不是日期：「" + cell(dateColumn) + "」");
-        event.date = *date;
-        event.closeBefore = priceOf(cell(closeColumn), event.code, layout.closeBefore.front());
-        event.reference = priceOf(cell(referenceColumn), event.code, layout.reference.front());
-        events.push_back(std::move(event));
     }
-    return events;
+    return read;
 }
 
 }  // namespace exchange

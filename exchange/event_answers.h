@@ -49,10 +49,18 @@ struct CorporateEvent {
     std::optional<double> reference;
 };
 
-// The events of one answer, whole or not at all: throws AnswerError when
-// json is no answer of that source's shape, or a date or price does not
-// read. An answer that says it has no data gives none.
-std::vector<CorporateEvent> readEventAnswer(EventSource source, std::string_view json);
+// The events of one answer, and a line for each row that did not read
+// (UTF-8: its place in the answer, its code and what is wrong with it).
+struct EventAnswer {
+    std::vector<CorporateEvent> events;
+    std::vector<std::string> problems;
+};
+
+// Reads one source's answer: throws AnswerError when json is no answer of
+// that shape (not JSON, a column it needs missing). A row that does not read
+// is left out and named, and the others are read. An answer that says it
+// has no data gives none.
+EventAnswer readEventAnswer(EventSource source, std::string_view json);
 
 // A date as the exchanges write them with Taiwan's (ROC) years:
 // "113年07月18日", "113/01/22" or "1130205".

@@ -63,13 +63,15 @@ void EventFetch::ask(std::size_t index)
                           .arg(exchangeName(marketOf(source)), QString::fromUtf8(sourceName(source).data()));
     m_fetch = std::make_unique<SpacedFetch>(m_network, m_limiter, std::move(request), m_status,
                                             [this, index](const FetchResult& result) {
+                                                const EventSource source = eventSources[index];
                                                 if (result.outcome == FetchResult::Outcome::Answer)
                                                     return take(index, result.body);
-                                                finish(result.outcome == FetchResult::Outcome::Blocked
-                                                           ? SpanEvents::Outcome::Blocked
-                                                           : SpanEvents::Outcome::Failed,
-                                                       failureText(result, where(eventSources[index]),
-                                                                   QStringLiteral("除權息等事件")));
+                                                const QString failure =
+                                                    failureText(result, where(source), QStringLiteral("除權息等事件"));
+                                                if (result.outcome == FetchResult::Outcome::Blocked)
+                                                    return finish(SpanEvents::Outcome::Blocked, failure);
+                                                m_events.failures.push_back(failure);
+                                                askNext(index);
                                             });
 }
 
@@ -77,30 +79,38 @@ void EventFetch::take(std::size_t index, const QByteArray& body)
 {
     const EventSource source = eventSources[index];
     try {
-        m_events.sources.push_back(
-            {source, readEventAnswer(source, std::string_view(body.constData(), static_cast<std::size_t>(body.size())))});
+        EventAnswer answer =
+            readEventAnswer(source, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        for (const std::string& problem : answer.problems)
+            m_events.failures.push_back(QStringLiteral("%1：%2").arg(where(source), QString::fromStdString(problem)));
+        m_events.sources.push_back({source, std::move(answer.events)});
     } catch (const AnswerError& error) {
-        return finish(SpanEvents::Outcome::Failed, QStringLiteral("%1的回應不是預期的事件資料：%2。")
-                                                       .arg(where(source), QString::fromUtf8(error.what())));
+        m_events.failures.push_back(
+            QStringLiteral("%1的回應不是預期的事件資料：%2。").arg(where(source), QString::fromUtf8(error.what())));
     }
+    askNext(index);
+}
+
+void EventFetch::askNext(std::size_t index)
+{
     if (index + 1 < std::size(eventSources))
         return ask(index + 1);
     finish(SpanEvents::Outcome::Events);
 }
 
+// The exchange, the answer's path and the span asked, as every line names them.
 QString EventFetch::where(EventSource source) const
 {
     return exchangeName(marketOf(source)) +
            QStringLiteral("（%1，%2–%3）")
-               .arg(QString::fromUtf8(sourceName(source).data()), m_request.from.toString(u"yyyy/M/d"),
-                    m_request.to.toString(u"yyyy/M/d"));
+               .arg(pathOf(source), m_request.from.toString(u"yyyy/M/d"), m_request.to.toString(u"yyyy/M/d"));
 }
 
 void EventFetch::finish(SpanEvents::Outcome outcome, const QString& message)
 {
     m_events.outcome = outcome;
     m_events.message = message;
-    if (outcome != SpanEvents::Outcome::Events)
+    if (outcome == SpanEvents::Outcome::Blocked)
         m_events.sources.clear();
     m_done(std::move(m_events));
 }

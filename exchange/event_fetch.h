@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,18 +25,22 @@ struct SourceEvents {
     std::vector<CorporateEvent> events;
 };
 
-// What asking for a span's events came to: every source's events, or what
-// went wrong (and nothing).
+// What asking for a span's events came to: the events of every source that
+// answered, and what went wrong with the others and with rows that did not
+// read, one line each. Blocked: the exchange refused, nothing more was asked
+// and nothing is kept.
 struct SpanEvents {
-    enum class Outcome { Events, Failed, Blocked };
-    Outcome outcome = Outcome::Failed;
-    QString message;
+    enum class Outcome { Events, Blocked };
+    Outcome outcome = Outcome::Events;
+    QString message;  // Blocked: the exchange's refusal
     std::vector<SourceEvents> sources;
+    QStringList failures;
 };
 
 // The corporate actions of both exchanges for the dates from..to: each of
-// their nine answers asked in turn, through the limiter, and read whole.
-// done is called once, on the event loop, and must not destroy the fetch.
+// their nine answers asked in turn, through the limiter. A source that fails
+// fails alone: the others are still asked and kept. done is called once, on
+// the event loop, and must not destroy the fetch.
 class EventFetch : public QObject {
     Q_OBJECT
 
@@ -53,6 +58,7 @@ public:
 private:
     void ask(std::size_t source);
     void take(std::size_t source, const QByteArray& body);
+    void askNext(std::size_t source);
     void finish(SpanEvents::Outcome outcome, const QString& message = {});
     QString where(EventSource source) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace exchange {
 namespace {
@@ -96,12 +97,34 @@ std::size_t separatorIn(const std::string& cell)
     return std::string::npos;
 }
 
+// Where the code and name, and the industry if the page has it, stand: found
+// by the captions' words, as the exchange may add or move columns.
+struct IsinColumns {
+    std::size_t codeAndName;
+    std::optional<std::size_t> industry;
+};
+
+std::optional<IsinColumns> columnsOf(const std::vector<std::string>& captions)
+{
+    static const std::string code = tables::toCp950("代號");
+    static const std::string industry = tables::toCp950("產業別");
+    const auto holding = [&](const std::string& words) -> std::optional<std::size_t> {
+        const auto found = std::ranges::find_if(captions, [&](const std::string& caption) {
+            return caption.find(words) != std::string::npos;
+        });
+        return found == captions.end() ? std::nullopt : std::optional(static_cast<std::size_t>(found - captions.begin()));
+    };
+    if (const auto codeColumn = holding(code))
+        return IsinColumns{*codeColumn, holding(industry)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<IsinSecurity> readIsinPage(std::string_view html)
 {
-    constexpr std::size_t industryColumn = 4;
     std::vector<IsinSecurity> securities;
+    std::optional<IsinColumns> columns;
     std::string kind;
     for (auto at = findTag(html, 0, "tr"); at != std::string_view::npos;) {
         const auto next = findTag(html, at + 1, "tr");
@@ -112,13 +135,19 @@ std::vector<IsinSecurity> readIsinPage(std::string_view html)
             kind = cells.front();
             continue;
         }
-        if (cells.size() <= industryColumn || kind.find(warrant) != std::string::npos)
+        if (!columns) {
+            columns = columnsOf(cells);
             continue;
-        const std::size_t separator = separatorIn(cells.front());
+        }
+        if (cells.size() <= columns->codeAndName || kind.find(warrant) != std::string::npos)
+            continue;
+        const std::string& codeAndName = cells[columns->codeAndName];
+        const std::size_t separator = separatorIn(codeAndName);
         if (separator == std::string::npos)
-            continue;  // the captions
-        securities.push_back({cells.front().substr(0, separator), cells.front().substr(separator + 2), kind,
-                              cells[industryColumn]});
+            continue;
+        const bool hasIndustry = columns->industry && *columns->industry < cells.size();
+        securities.push_back({codeAndName.substr(0, separator), codeAndName.substr(separator + 2), kind,
+                              hasIndustry ? cells[*columns->industry] : std::string()});
     }
     return securities;
 }

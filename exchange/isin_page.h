@@ -16,8 +16,9 @@ struct IsinSecurity {
 
 // The securities of one ISIN page (strMode=2 listed, 4 over the counter),
 // as served: HTML in code page 950, one table whose one-cell rows are the
-// headings of the rows below them. Warrants, by far the most rows, are left
-// out. A page without such a table gives none.
+// headings of the rows below them. Its columns are found by their captions;
+// the industry is optional. Warrants, by far the most rows, are left out. A
+// page without such a table gives none.
 std::vector<IsinSecurity> readIsinPage(std::string_view html);
 
 }  // namespace exchange

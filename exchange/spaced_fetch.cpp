@@ -41,8 +41,6 @@ void SpacedFetch::send()
     m_status(m_request.sending);
     m_fetch = m_request.form ? std::make_unique<AnswerFetch>(m_network, m_request.url, *m_request.form, m_done)
                              : std::make_unique<AnswerFetch>(m_network, m_request.url, m_done);
-    if (m_request.page)
-        m_fetch->expectPage();
 }
 
 }  // namespace exchange

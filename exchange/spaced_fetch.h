@@ -30,7 +30,6 @@ public:
         std::optional<QByteArray> form;  // sent as a POST; none: a GET
         QString exchange;                // the exchange's name, for the countdown
         QString sending;                 // the status while the answer is awaited
-        bool page = false;               // an HTML page, not JSON, is asked for
     };
 
     SpacedFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,

@@ -38,6 +38,8 @@ void RangePlan::fetched(const DayResult& result)
     switch (result.kind) {
     case DayResult::Kind::Imported:
         m_log.push_back({m_date, result.text});
+        for (const std::string& problem : result.problems)
+            m_failures.push_back({m_date, problem});
         advance();
         return;
     case DayResult::Kind::NoTrading:
@@ -51,7 +53,10 @@ void RangePlan::fetched(const DayResult& result)
             m_waitDue = true;
             return;
         }
-        [[fallthrough]];
+        m_log.push_back({m_date, result.text});
+        m_failures.push_back({m_date, result.text});
+        advance();
+        return;
     case DayResult::Kind::Blocked:
         m_log.push_back({m_date, result.text});
         m_stopMessage = result.text;

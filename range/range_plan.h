@@ -14,6 +14,7 @@ struct DayResult {
     enum class Kind { Imported, NoTrading, Failed, Blocked };
     Kind kind;
     std::string text;  // Imported: what came and what was added; otherwise the message (UTF-8)
+    std::vector<std::string> problems = {};  // Imported: what of the date did not read or was not kept
 };
 
 // One line of the range's log: a date and what became of it (UTF-8).
@@ -26,8 +27,9 @@ struct LogLine {
 // the driver asks next(), does what it says, and reports a fetch back with
 // fetched(). Sundays and, when asked, dates already collected are passed
 // without a request (a Saturday is asked: the exchange has traded on
-// make-up Saturdays); a failed request is retried twice after growing waits;
-// the exchange's block stops the range at once.
+// make-up Saturdays); a failed request is retried twice after growing waits,
+// then that date is given up and the next asked; the exchange's block stops
+// the range at once. What failed is kept, to be named at the end.
 class RangePlan {
 public:
     struct Step {
@@ -47,6 +49,8 @@ public:
     void cancel(std::string reason);
 
     const std::vector<LogLine>& log() const { return m_log; }
+    // The dates given up and what of the others did not read, in order.
+    const std::vector<LogLine>& failures() const { return m_failures; }
     // Days from the date in hand to the end that may need a request.
     int daysLeftToAsk() const;
     int dateCount() const;
@@ -65,6 +69,7 @@ private:
     std::string m_cancelReason;
     std::string m_stopMessage;
     std::vector<LogLine> m_log;
+    std::vector<LogLine> m_failures;
 };
 
 // The exchanges never trade on a Sunday.

@@ -94,7 +94,7 @@ TEST_F(CollectTest, AStoppedRangeExitsWithOneAndKeepsWhatItFinished)
     server.serve(twseAnswerPath(QDate(2023, 1, 31)), "<html><body>FOR SECURITY REASONS</body></html>", "text/html");
     const Finished run = collect({"2023-01-30", "2023-02-01"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "證交所（2023/1/31）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。\n");
+    EXPECT_EQ(run.err, "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/31）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。\n");
     EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/30", "2023/1/30"));
 }
 
@@ -311,6 +311,32 @@ TEST_F(CollectTest, OneBadLineInEventsCostsOnlyItself)
     EXPECT_EQ(adjusted.exitCode, 0);
     EXPECT_EQ(adjusted.out, "date,open,high,low,close,volume\n2025-06-17,,,,47,\n2025-06-18,,,,47,\n");
     EXPECT_THAT(adjusted.err.toStdString(), HasSubstr("Events」第 2 行：'abc' is not a valid floating point value"));
+}
+
+// A source that answers a maintenance page or an error is named at the end;
+// every other source is still asked, and kept, and so is what the failed
+// one gave before.
+TEST_F(CollectTest, AnEventSourceThatFailsFailsAlone)
+{
+    server.serve("/rwd/zh/exRight/TWT49U", "<!DOCTYPE html><html><body>系統維護中</body></html>", "text/html");
+    server.remove("/www/zh-tw/bulletin/exDailyQ");
+    server.serve("/www/zh-tw/bulletin/pvChgRslt",
+                 R"({"stat":"ok","tables":[{"fields":["恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價",)"
+                 R"("漲停價格","跌停價格","開始交易基準價","詳細資料"],"data":[["1140616","6789","朋億*           ","80.00","8.00",)"
+                 R"("8.80","7.20","8.00",""],["1140617","6790","某","八十","8.00","","","",""]],"totalCount":2}]})",
+                 "application/json");
+    const std::string kept = "2330\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U\r\n";
+    writeFile(data.path("Events"), tables::toCp950("StockID\tMarket\tKind\tEventDate\tCloseBefore\tReference\tSource\r\n" + kept));
+    const Finished events = launch({"--collect-events", "2025-06-01", "2025-06-30"});
+    EXPECT_EQ(events.exitCode, 1);
+    const QStringList failures = events.err.trimmed().split(u'\n');
+    EXPECT_THAT(failures.front().toStdString(), testing::StartsWith("有 3 項未能取得或讀取"));
+    EXPECT_THAT(events.err.toStdString(), HasSubstr("證交所（/rwd/zh/exRight/TWT49U，2025/6/1–2025/6/30）的回應不是預期的事件資料"));
+    EXPECT_THAT(events.err.toStdString(), HasSubstr("櫃買中心（/www/zh-tw/bulletin/exDailyQ，2025/6/1–2025/6/30）回應 HTTP 404"));
+    EXPECT_THAT(events.err.toStdString(), HasSubstr("pvChgRslt，2025/6/1–2025/6/30）：第 2 列（6790）"));
+    const std::string saved = tables::fromCp950(readFile(data.path("Events")));
+    EXPECT_THAT(saved, HasSubstr("6789\t朋億*\t上櫃\t面額變更\t2025/6/16\t80\t8\tpvChgRslt"));
+    EXPECT_THAT(saved, HasSubstr("2330\t\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U")) << "what the failed source gave before";
 }
 
 TEST_F(CollectTest, AFolderThatCannotServeIsNamedAtOnce)

@@ -605,24 +605,20 @@ TEST_F(TodayTest, ADayWithoutTradingSaysSoAndAddsNothing)
 
 TEST_F(TodayTest, AFailureShowsWhatWentWrongAndAddsNothing)
 {
-    QByteArray badCell = fixture("tpex_20230130.json");
-    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
     const struct {
         const char* failure;
         std::function<void()> serve;
         const char* message;
     } cases[] = {
         {"HTTP 404", [&] { server.remove(twsePath); },
-         "證交所（2023/1/30）回應 HTTP 404，沒有取得行情。"},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）回應 HTTP 404，沒有取得行情。"},
         {"block page",
          [&] { server.serve(twsePath, "<html><body>因為安全性考量 FOR SECURITY REASONS, THIS PAGE CAN NOT BE ACCESSED</body></html>", "text/html"); },
-         "證交所（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。"},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。"},
         {"not JSON", [&] { server.serve(twsePath, "{\"stat\":", json); },
-         "證交所（2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。"},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。"},
         {"another date", [&] { server.serve(twsePath, fixture("twse_20230130.json").replace("\"date\":\"20230130\"}", "\"date\":\"20230131\"}"), json); },
-         "證交所（2023/1/30）回應的是 20230131 的行情，不是要求的日期。"},
-        {"a cell that is no number", [&] { server.serve(tpexPath, badCell, json); },
-         "櫃買中心（2023/1/30）的回應不是預期的行情資料：證券 6488 的「收盤」不是數字：「46８」。"},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）回應的是 20230131 的行情，不是要求的日期。"},
     };
     for (const auto& c : cases) {
         c.serve();
@@ -638,6 +634,21 @@ TEST_F(TodayTest, AFailureShowsWhatWentWrongAndAddsNothing)
     }
 }
 
+TEST_F(TodayTest, ARowThatDoesNotReadIsNamedAtTheEndAndTheOthersAreAdded)
+{
+    QByteArray badCell = fixture("tpex_20230130.json");
+    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
+    server.serve(tpexPath, badCell, json);
+    auto form = runToday();
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "有 1 項未能取得或讀取：\n櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 1 列："
+                             "證券 6488 的「收盤」不是數字：「46８」。");
+    EXPECT_GT(form->dxMemData1.recordCount(), 0);
+    for (int row = 0; row < form->dxMemData1.recordCount(); ++row)
+        EXPECT_NE(form->dxMemData1.text(row, tables::TradeField::StockId), "6488");
+}
+
 TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)
 {
     QTcpServer closed;
@@ -651,7 +662,7 @@ TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)
     run(form, QDate(2023, 1, 30));
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "無法從證交所（2023/1/30）取得行情：Connection refused。");
+    EXPECT_EQ(shown[0].text, "無法從證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）取得行情：Connection refused。");
     EXPECT_EQ(form.dxMemData1.recordCount(), 0);
 }
 

@@ -187,31 +187,29 @@ TEST(AnswerFetch, DestroyedBeforeTheAnswerItHangsUpAndNeverCallsDone)
     EXPECT_FALSE(called);
 }
 
-TEST(IsBlockPage, RecognisesTheExchangesBlockAndNothingElse)
+TEST(IsBlockPage, RecognisesTheExchangesBlockByItsWordsAndNothingElse)
 {
+    const QByteArray maintenance = "<!DOCTYPE html><html><body>系統維護中，請稍後再試</body></html>";
     const struct {
         int status;
-        const char* contentType;
         const char* location;
         QByteArray body;
         bool blocked;
     } cases[] = {
-        {200, "application/json", "", quoteJson, false},
-        {200, "", "", "", false},
-        {200, "text/html; charset=utf-8", "", "{}", true},
-        {200, "TEXT/HTML", "", "{}", true},
-        {200, "application/json", "", " \r\n\t<!DOCTYPE html><html></html>", true},
-        {200, "application/json", "", "{\"note\":\"FOR SECURITY REASONS, THIS PAGE CAN NOT BE ACCESSED\"}", true},
-        {200, "application/json", "", "{\"note\":\"a < b\"}", false},
-        {307, "", "", "", true},
-        {307, "text/html", "https://www.twse.com.tw/", "<html></html>", false},
-        {404, "text/html", "", blockPage, false},
-        {500, "", "", "FOR SECURITY REASONS", false},
-        {302, "", "", "", false},
+        {200, "", quoteJson, false},
+        {200, "", "", false},
+        {200, "", maintenance, false},
+        {200, "", blockPage, true},
+        {200, "", "<html><body>因為安全性考量，您的連線已被拒絕</body></html>", true},
+        {200, "", "{\"note\":\"FOR SECURITY REASONS, THIS PAGE CAN NOT BE ACCESSED\"}", true},
+        {307, "", "", true},
+        {307, "https://www.twse.com.tw/", "<html></html>", false},
+        {404, "", blockPage, false},
+        {500, "", "FOR SECURITY REASONS", false},
+        {302, "", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(exchange::isBlockPage(c.status, c.contentType, c.location, c.body), c.blocked)
-            << c.status << " " << c.contentType << " " << c.body.toStdString();
+        EXPECT_EQ(exchange::isBlockPage(c.status, c.location, c.body), c.blocked) << c.status << " " << c.body.toStdString();
 }
 
 }  // namespace

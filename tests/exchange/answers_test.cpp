@@ -86,6 +86,14 @@ TEST(DayAnswer, MapsTpexChangesToMarksAndUnsignedChanges)
                             "5483 中美晶 [] 0 0 0 - - - - - - - -"));
 }
 
+TEST(DayAnswer, ColumnsAreFoundByWhatTheirCaptionsMeanAndOnlyThePricesAreNeeded)
+{
+    const std::string answer =
+        R"j({"stat":"OK","date":"20230130","tables":[{"fields":["收盤價","股票代號","最高價","最低價","開盤價","成交股數(股)","最後買價"],)j"
+        R"("data":[["538.00","2330","538.00","530.00","531.00","33,915,066","537.00"]]}]})";
+    EXPECT_THAT(records(Market::Twse, answer), ElementsAre("2330  [] 33915.1 - - 531 538 530 538 - 537 - -"));
+}
+
 TEST(DayAnswer, ADayWithoutTradingHasNoQuotes)
 {
     EXPECT_FALSE(readDayAnswer(Market::Twse, fixture("twse_no_trading.json")).hasQuotes);
@@ -103,7 +111,7 @@ TEST(DayAnswer, AnythingElseIsRefusedWithAReason)
         {Market::Twse, "<html><body>FOR SECURITY REASONS</body></html>", "不是 JSON"},
         {Market::Twse, "[1, 2]", "不是 JSON"},
         {Market::Twse, R"({"stat":"OK","date":"20230130","tables":[{"fields":["證券代號"],"data":[]}]})", "沒有每日收盤行情表"},
-        {Market::Tpex, fixture("twse_20230130.json"), "沒有每日收盤行情表"},
+        {Market::Tpex, R"({"stat":"ok","tables":[{"fields":["代號","名稱","收盤"],"data":[["1","x","2"]]}]})", "沒有每日收盤行情表"},
     };
     for (const auto& c : cases) {
         try {

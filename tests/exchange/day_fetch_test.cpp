@@ -187,8 +187,6 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
 {
     const QString twse = twseAnswerPath(tradingDay);
     const QString tpex = tpexAnswerPath(tradingDay);
-    QByteArray badCell = fixture("tpex_20230130.json");
-    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
     const struct {
         const char* failure;
         std::function<void(LocalExchanges&)> arrange;
@@ -197,24 +195,22 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
         int tpexRequests;
     } cases[] = {
         {"HTTP 404", [&](LocalExchanges& at) { at.server.remove(twse); }, Outcome::Failed,
-         "證交所（2023/1/30）回應 HTTP 404，沒有取得行情。", 0},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）回應 HTTP 404，沒有取得行情。", 0},
         {"the block page", [&](LocalExchanges& at) { at.server.serve(twse, blockPage, "text/html"); }, Outcome::Blocked,
-         "證交所（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 0},
+         "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 0},
         {"an answer that is not JSON", [&](LocalExchanges& at) { at.server.serve(twse, "{\"stat\":", json); },
-         Outcome::Failed, "證交所（2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。", 0},
+         Outcome::Failed, "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）的回應不是預期的行情資料：回應不是 JSON 格式的行情資料。", 0},
         {"an answer for another date", [&](LocalExchanges& at) { at.server.serve(twse, twseAnswerFor(QDate(2023, 1, 31)), json); },
-         Outcome::Failed, "證交所（2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 0},
+         Outcome::Failed, "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 0},
         {"a site that refuses connections", [](LocalExchanges& at) { at.sites.twse = refusingSite(); }, Outcome::Failed,
-         "無法從證交所（2023/1/30）取得行情：Connection refused。", 0},
+         "無法從證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/30）取得行情：Connection refused。", 0},
         {"HTTP 404 from TPEx", [&](LocalExchanges& at) { at.server.remove(tpex); }, Outcome::Failed,
-         "櫃買中心（2023/1/30）回應 HTTP 404，沒有取得行情。", 1},
+         "櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）回應 HTTP 404，沒有取得行情。", 1},
         {"TPEx's block page", [&](LocalExchanges& at) { at.server.serve(tpex, blockPage, "text/html"); },
-         Outcome::Blocked, "櫃買中心（2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 1},
+         Outcome::Blocked, "櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。", 1},
         {"a TPEx answer for another date",
          [&](LocalExchanges& at) { at.server.serve(tpex, fixture("tpex_20230130.json").replace("20230130", "20230131"), json); },
-         Outcome::Failed, "櫃買中心（2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 1},
-        {"a TPEx cell that is no number", [&](LocalExchanges& at) { at.server.serve(tpex, badCell, json); },
-         Outcome::Failed, "櫃買中心（2023/1/30）的回應不是預期的行情資料：證券 6488 的「收盤」不是數字：「46８」。", 1},
+         Outcome::Failed, "櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）回應的是 20230131 的行情，不是要求的日期。", 1},
     };
     for (const auto& c : cases) {
         LocalExchanges exchanges;
@@ -228,6 +224,23 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
         }
         EXPECT_EQ(exchanges.server.requestCount(tpex), c.tpexRequests) << c.failure;
     }
+}
+
+// A cell the exchange would answer the same way again costs its row, named,
+// and not the day of every other code.
+TEST(DayFetch, ARowThatDoesNotConvertIsLeftOutAndNamed)
+{
+    QByteArray badCell = fixture("tpex_20230130.json");
+    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
+    LocalExchanges exchanges;
+    exchanges.server.serve(tpexAnswerPath(tradingDay), badCell, json);
+    const DayQuotes quotes = exchanges.fetch({"2330", "6488", "5483"});
+    EXPECT_EQ(quotes.outcome, Outcome::Quotes);
+    EXPECT_THAT(codesOf(quotes), testing::ElementsAre("2330", "5483"));
+    ASSERT_EQ(quotes.problems.size(), 1);
+    EXPECT_THAT(quotes.problems.front().toStdString(),
+                testing::MatchesRegex("櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 [0-9]+ 列："
+                                      "證券 6488 的「收盤」不是數字：「46８」。"));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string tpexAnswer(const std::string& fields, const std::string& rows)
 }
 
 const std::string tpexResumedFields =
-    R"("恢復買賣日期","證券代號","名稱","最後交易日之收盤價格","恢復買賣參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")";
+    R"("恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")";
 
 std::string describe(const CorporateEvent& event)
 {
@@ -69,8 +69,11 @@ TEST(EventAnswers, EveryEndpointsAnswerGivesItsEvents)
          tpexAnswer(R"("恢復買賣日期","股票代號","名稱","最後交易日之收盤價格","減資恢復買賣開始日參考價格","漲停價格","跌停價格","開始交易基準價","除權參考價","減資原因","詳細資料")",
                     R"(["1130205","6543","某櫃減資","20.00","25.00","27.50","22.50","25.00","--","退還股款","<table><tr><td>x</td></tr></table>"])"),
          "6543 某櫃減資 減資 2024-2-5 20.000000 25.000000"},
-        {EventSource::TpexParValue, tpexAnswer(tpexResumedFields, R"(["113/08/01","6789","某櫃面額","80.00","8.00","8.80","7.20","8.00",""])"),
-         "6789 某櫃面額 面額變更 2024-8-1 80.000000 8.000000"},
+        {EventSource::TpexParValue, tpexAnswer(tpexResumedFields, R"(["1110829","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""])"),
+         "6789 朋億* 面額變更 2022-8-29 80.000000 8.000000"},
+        {EventSource::TpexParValue,
+         tpexAnswer(R"("恢復買賣日期","證券代號","最後交易日之收盤價格","恢復買賣(開始)參考價")", R"(["1110829","6789","80.00","8.00"])"),
+         "6789  面額變更 2022-8-29 80.000000 8.000000"},
         {EventSource::TpexSplit, tpexAnswer(tpexResumedFields, R"(["113/09/02","00900","某櫃ETF","40.00","20.00","22.00","18.00","20.00",""])"),
          "00900 某櫃ETF 分割 2024-9-2 40.000000 20.000000"},
         {EventSource::TpexReverseSplit,
@@ -78,16 +81,17 @@ TEST(EventAnswers, EveryEndpointsAnswerGivesItsEvents)
          "00901 某櫃反分割 反分割 2024-9-3 5.000000 none"},
     };
     for (const auto& c : cases) {
-        const auto events = readEventAnswer(c.source, c.json);
-        ASSERT_EQ(events.size(), 1u) << sourceName(c.source);
-        EXPECT_EQ(describe(events.front()), c.event) << sourceName(c.source);
+        const auto answer = readEventAnswer(c.source, c.json);
+        ASSERT_EQ(answer.events.size(), 1u) << sourceName(c.source);
+        EXPECT_EQ(describe(answer.events.front()), c.event) << sourceName(c.source);
+        EXPECT_THAT(answer.problems, testing::IsEmpty()) << sourceName(c.source);
     }
 }
 
 TEST(EventAnswers, NoDataIsNoEventsAndAnAnswerOfAnotherShapeIsAnError)
 {
-    EXPECT_TRUE(readEventAnswer(EventSource::TwseExRights, R"({"stat": "很抱歉，沒有符合條件的資料!"})").empty());
-    EXPECT_TRUE(readEventAnswer(EventSource::TpexSplit, tpexAnswer(tpexResumedFields, "")).empty());
+    EXPECT_TRUE(readEventAnswer(EventSource::TwseExRights, R"({"stat": "很抱歉，沒有符合條件的資料!"})").events.empty());
+    EXPECT_TRUE(readEventAnswer(EventSource::TpexSplit, tpexAnswer(tpexResumedFields, "")).events.empty());
     const struct {
         const char* what;
         EventSource source;
@@ -95,13 +99,10 @@ TEST(EventAnswers, NoDataIsNoEventsAndAnAnswerOfAnotherShapeIsAnError)
         const char* error;
     } errors[] = {
         {"not JSON", EventSource::TwseExRights, "<html>", "回應不是 JSON 格式的事件資料"},
-        {"a column missing", EventSource::TpexParValue, tpexAnswer(R"("代號")", R"(["1"])"), "事件表缺少「恢復買賣日期」欄"},
-        {"a price that is no number", EventSource::TpexSplit,
-         tpexAnswer(tpexResumedFields, R"(["113/09/02","00900","x","四十","20.00","","","",""])"),
-         "證券 00900 的「最後交易日之收盤價格」不是數字：「四十」"},
-        {"a date that is no date", EventSource::TpexSplit,
-         tpexAnswer(tpexResumedFields, R"(["113/02/30","00900","x","40","20.00","","","",""])"),
-         "證券 00900 的日期不是日期：「113/02/30」"},
+        {"a column missing", EventSource::TpexParValue, tpexAnswer(R"("代號")", R"(["1"])"), "事件表缺少「日期」欄"},
+        {"no reference price", EventSource::TwseReduction,
+         twseAnswer(R"("恢復買賣日期","股票代號","停止買賣前收盤價格","除權參考價")", R"(["113/05/13","1234","12.30","--"])"),
+         "事件表缺少「參考價」欄"},
     };
     for (const auto& e : errors) {
         try {
@@ -111,6 +112,21 @@ TEST(EventAnswers, NoDataIsNoEventsAndAnAnswerOfAnotherShapeIsAnError)
             EXPECT_STREQ(error.what(), e.error) << e.what;
         }
     }
+}
+
+TEST(EventAnswers, ARowThatDoesNotReadIsNamedAndTheOthersAreKept)
+{
+    const std::string rows = R"(["113/09/02","00900","x","四十","20.00","","","",""],)"
+                             R"(["113/02/30","00901","x","40","20.00","","","",""],)"
+                             R"(["113/09/02","","x","40","20.00","","","",""],)"
+                             R"("not a row",)"
+                             R"(["113/09/03","00902","ok","40.00","20.00","","","",""])";
+    const auto answer = readEventAnswer(EventSource::TpexSplit, tpexAnswer(tpexResumedFields, rows));
+    ASSERT_EQ(answer.events.size(), 1u);
+    EXPECT_EQ(describe(answer.events.front()), "00902 ok 分割 2024-9-3 40.000000 20.000000");
+    EXPECT_THAT(answer.problems, testing::ElementsAre("第 1 列（00900）：「最後交易日之收盤價格」不是數字：「四十」",
+                                                      "第 2 列（00901）：「恢復買賣日期」不是日期：「113/02/30」",
+                                                      "第 3 列：沒有證券代號", "第 4 列：沒有證券代號"));
 }
 
 TEST(EventAnswers, RocDatesInEachForm)

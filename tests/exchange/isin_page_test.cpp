@@ -29,6 +29,18 @@ TEST(IsinPage, EverySecurityUnderItsHeadingWithoutWarrants)
         << "blanks and &nbsp; trimmed; a name of code page 950's own characters";
 }
 
+TEST(IsinPage, ColumnsAreFoundByTheirCaptionsAndTheIndustryIsOptional)
+{
+    const auto page = [](const char* captions, const char* row) {
+        return tables::toCp950(std::string("<table><tr>") + captions + "</tr><tr><td colspan=3>股票</td></tr><tr>" + row +
+                               "</tr></table>");
+    };
+    EXPECT_THAT(described(page("<td>產業別<td>有價證券代號及名稱<td>ISIN", "<td>水泥工業<td>1101　台泥<td>TW0001101004")),
+                ElementsAre("1101|台泥|股票|水泥工業"));
+    EXPECT_THAT(described(page("<td>ISIN<td>證券代號及名稱", "<td>TW0001101004<td>1101　台泥")),
+                ElementsAre("1101|台泥|股票|"));
+}
+
 TEST(IsinPage, PagesWithoutTheTableGiveNone)
 {
     for (const char* page : {"", "<html><body>FOR SECURITY REASONS</body></html>", "<TR><TD>only one cell"})

@@ -88,18 +88,22 @@ TEST(RangePlan, DatesAlreadyCollectedArePassedOnlyWhenAsked)
     EXPECT_THAT(run(fetchingAll, {}).steps, ElementsAre("fetch 1/30", "fetch 1/31", "finished"));
 }
 
-TEST(RangePlan, AFailedRequestIsTriedTwiceMoreThenStopsTheRange)
+TEST(RangePlan, AFailedRequestIsTriedTwiceMoreThenThatDateIsGivenUpAndNamed)
 {
     RangePlan recovering(day(1, 30), day(1, 31), true, [](Day) { return false; });
     EXPECT_THAT(run(recovering, {{day(1, 30), {failed, failed, imported}}}).steps,
                 ElementsAre("fetch 1/30", "wait 10", "fetch 1/30", "wait 30", "fetch 1/30", "fetch 1/31", "finished"));
 
     RangePlan failing(day(1, 27), day(1, 31), true, [](Day) { return false; });
-    const Played result = run(failing, {{day(1, 30), {failed}}});
-    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/28", "fetch 1/30", "wait 10", "fetch 1/30", "wait 30", "fetch 1/30",
-                                          "stopped: 無法連線"));
-    EXPECT_EQ(result.log.back(), "1/30 無法連線");
-    EXPECT_EQ(result.log.front(), "1/27 上市 1,182 筆，加入 38 筆") << "what was finished stays";
+    const DayResult partly{DayResult::Kind::Imported, "上市 1 筆", {"第 3 列：不是數字"}};
+    const Played result = run(failing, {{day(1, 30), {failed}}, {day(1, 31), {partly}}});
+    EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/28", "fetch 1/30", "wait 10", "fetch 1/30", "wait 30",
+                                          "fetch 1/30", "fetch 1/31", "finished"));
+    EXPECT_THAT(result.log, testing::Contains("1/30 無法連線"));
+    std::vector<std::string> failures;
+    for (const LogLine& line : failing.failures())
+        failures.push_back(text(line.date) + " " + line.text);
+    EXPECT_THAT(failures, ElementsAre("1/30 無法連線", "1/31 第 3 列：不是數字"));
 }
 
 TEST(RangePlan, TheExchangesBlockStopsAtOnce)
