@@ -32,7 +32,7 @@ namespace {
 
 const tables::RegionalSettings taiwan;
 const QByteArray json = "application/json;charset=UTF-8";
-const QString blockMessage = "證交所（2023/1/31）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。";
+const QString blockMessage = "證交所（/rwd/zh/afterTrading/MI_INDEX，2023/1/31）因安全性考量，暫時拒絕來自這個位址的要求。請過一段時間再試。";
 
 // Time stands still: with no spacing between requests nothing ever waits.
 class StillClock : public exchange::Clock {
