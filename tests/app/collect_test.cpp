@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using testing::HasSubstr;
 
 namespace {
@@ -311,6 +313,83 @@ TEST_F(CollectTest, OneBadLineInEventsCostsOnlyItself)
     EXPECT_EQ(adjusted.exitCode, 0);
     EXPECT_EQ(adjusted.out, "date,open,high,low,close,volume\n2025-06-17,,,,47,\n2025-06-18,,,,47,\n");
     EXPECT_THAT(adjusted.err.toStdString(), HasSubstr("Events」第 2 行：'abc' is not a valid floating point value"));
+}
+
+// Answers of all nine sources in their real layouts, asked over two and a
+// half years: a dividend, a reduction and a par value change of each market
+// each remove their step from the adjusted series, and asking again changes
+// nothing.
+TEST_F(CollectTest, EveryKindOfEventOfBothMarketsAdjustsItsSeries)
+{
+    const auto twse = [](const char* fields, const char* row) {
+        return QByteArray(R"({"stat":"OK","title":"t","fields":[)") + fields + R"(],"data":[)" + row + "]}";
+    };
+    const auto tpex = [](const char* fields, const char* row) {
+        return QByteArray(R"({"date":"","stat":"ok","tables":[{"title":"t","date":"","fields":[)") + fields +
+               R"(],"data":[)" + row + R"(],"totalCount":1,"notes":[]}]})";
+    };
+    const char* tpexResumed = R"("恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")";
+    server.serve("/rwd/zh/exRight/TWT49U",
+                 twse(R"("資料日期","股票代號","股票名稱","除權息前收盤價","除權息參考價","權值+息值","權/息","漲停價格","跌停價格","開盤競價基準","減除股利參考價","詳細資料","最近一次申報資料 季別/日期","最近一次申報每股 (單位)淨值","最近一次申報每股 (單位)盈餘")",
+                      R"(["111年06月16日","2330","台積電","446.00","443.25","2.750000","息","487.50","399.00","443.50","443.25","2330,20220616","111年第1季","95.53","7.82"])"),
+                 "application/json");
+    server.serve("/rwd/zh/reducation/TWTAUU",
+                 twse(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","除權參考價","減資原因","詳細資料")",
+                      R"(["112/05/15","1234","某公司","12.30","24.60","27.05","22.15","24.60","--","彌補虧損","1234,20230503"])"),
+                 "application/json");
+    server.serve("/rwd/zh/change/TWTB8U",
+                 twse(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","詳細資料")",
+                      R"(["110/10/18","5678","某科技","600.00","60.00","66.00","54.00","60.00","5678,20211007,20211018"])"),
+                 "application/json");
+    server.serve("/www/zh-tw/bulletin/exDailyQ",
+                 tpex(R"("除權息日期","代號","名稱","除權息前收盤價","除權息參考價","權值","息值","權值+息值","權/息","漲停價","跌停價","開始交易基準價","減除股利參考價","現金股利","每仟股無償配股","現金增資股數","現金增資認購價","公開承銷股數","員工認購股數","原股東認購股數","按持股比例仟股認購")",
+                      R"(["113/03/22","9876","某櫃公司    ","65.70","62.84","0.000000","2.860000","2.860000","除息","69.10","56.60","62.80","62.84","2.86000000","0.00000000","0","0.00","0","0","0","0.00000000"])"),
+                 "application/json");
+    server.serve("/www/zh-tw/bulletin/revivt",
+                 tpex(R"("恢復買賣日期","股票代號","名稱","最後交易日之收盤價格","減資恢復買賣開始日參考價格","漲停價格","跌停價格","開始交易基準價","除權參考價","減資原因","詳細資料")",
+                      R"(["1130205","6543","某櫃減資","20.00","25.00","27.50","22.50","25.00","--","退還股款","<table><tr><td>x</td></tr></table>"])"),
+                 "application/json");
+    server.serve("/www/zh-tw/bulletin/pvChgRslt",
+                 tpex(tpexResumed, R"(["1110829","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""])"), "application/json");
+    // Per code: a day long before the event, the day before it, and the event day itself.
+    const struct {
+        const char* code;
+        const char* dates[3];
+        double closes[3];
+        double adjusted[2];  // reference ÷ close before, times the close
+    } cases[] = {
+        {"2330", {"2022/6/14", "2022/6/15", "2022/6/16"}, {440, 446, 444}, {437.2870, 443.25}},
+        {"1234", {"2023/5/2", "2023/5/3", "2023/5/15"}, {12, 12.3, 24.8}, {24, 24.6}},
+        {"5678", {"2021/10/6", "2021/10/7", "2021/10/18"}, {590, 600, 61}, {59, 60}},
+        {"9876", {"2024/3/20", "2024/3/21", "2024/3/22"}, {66.1, 65.7, 63}, {63.2226, 62.84}},
+        {"6543", {"2024/1/19", "2024/1/22", "2024/2/5"}, {19.5, 20, 25.5}, {24.375, 25}},
+        {"6789", {"2022/8/17", "2022/8/18", "2022/8/29"}, {79, 80, 8.1}, {7.9, 8}},
+    };
+    std::string trade = "StockID\tClosingPrice\tTradeDate\r\n";
+    for (const auto& c : cases) {
+        for (int day = 0; day < 3; ++day)
+            trade += std::string(c.code) + "\t" + QString::number(c.closes[day]).toStdString() + "\t" + c.dates[day] + "\r\n";
+    }
+    writeFile(data.path("Trade"), trade);
+
+    const Finished first = launch({"--collect-events", "2021-10-01", "2024-03-31"});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const std::string events = readFile(data.path("Events"));
+    const Finished second = launch({"--collect-events", "2021-10-01", "2024-03-31"});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(readFile(data.path("Events")), events) << "asking again changes nothing";
+
+    for (const auto& c : cases) {
+        const Finished series = launch({"--series", c.code, "--adjusted"});
+        ASSERT_EQ(series.exitCode, 0) << c.code << series.err.toStdString();
+        const QStringList lines = series.out.trimmed().split(u'\n');
+        ASSERT_EQ(lines.size(), 4) << c.code;
+        for (int day = 0; day < 3; ++day) {
+            const double close = lines[day + 1].split(u',')[4].toDouble();
+            const double expected = day < 2 ? c.adjusted[day] : c.closes[day];
+            EXPECT_EQ(std::round(close * 1e4), std::round(expected * 1e4)) << c.code << " " << c.dates[day];
+        }
+    }
 }
 
 // A source that answers a maintenance page or an error is named at the end;
