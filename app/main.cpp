@@ -70,9 +70,13 @@ int run(int argc, char* argv[])
     return application.exec();
 }
 
+// A signal is caught from before the first library starts, not from main
+// on: loading Qt takes tens of milliseconds, in which a TERM would otherwise
+// end the process by default (status 143) instead of 1.
+[[gnu::used, gnu::section(".preinit_array")]] constexpr void (*catchSignalsFirst)() = &TerminationSignals::catchFromNow;
+
 int main(int argc, char* argv[])
 {
-    TerminationSignals::catchFromNow();
     const int status = run(argc, argv);
     return TerminationSignals::anyReceived() ? 1 : status;
 }

@@ -67,8 +67,7 @@ std::vector<std::chrono::sys_days> collectedDays(const Table& trades)
             days.push_back(*dates[id]);
     }
     std::ranges::sort(days);
-    const auto repeated = std::ranges::unique(days);
-    days.erase(repeated.begin(), repeated.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());  // clang 14 (the fuzz build) lacks ranges::unique here
     return days;
 }
 
