@@ -1,5 +1,7 @@
 #include "collect/directory_refresh.h"
 
+#include "collect/run_end.h"
+
 #include "exchange/isin_page.h"
 #include "tables/cp950.h"
 
@@ -52,36 +54,48 @@ void DirectoryRefresh::ask(std::size_t list)
         });
 }
 
+// A list that fails fails alone: the other is still asked, and what read is
+// kept. Only the exchange's refusal stops the asking.
 void DirectoryRefresh::take(std::size_t list, const exchange::FetchResult& result)
 {
     m_fetch.reset();
-    const QString where = QStringLiteral("證交所（%1證券清單）").arg(QString::fromUtf8(isinLists[list].market));
-    if (result.outcome != exchange::FetchResult::Outcome::Answer)
-        return emit finished(false, exchange::failureText(result, where, "清單"));
-    const std::string body(result.body.constData(), static_cast<std::size_t>(result.body.size()));
-    const std::vector<exchange::IsinSecurity> securities = exchange::readIsinPage(body);
-    if (securities.empty())
-        return emit finished(false, where + "的回應不是預期的網頁，目錄未更新。");
-    const std::string market = tables::toCp950(isinLists[list].market);
+    const QString market = QString::fromUtf8(isinLists[list].market);
+    const QString where = QStringLiteral("證交所（%1，%2證券清單）").arg(listUrl({}, isinLists[list]).toString(), market);
+    std::vector<exchange::IsinSecurity> securities;
+    if (result.outcome != exchange::FetchResult::Outcome::Answer) {
+        m_failures.push_back(exchange::failureText(result, where, "清單"));
+    } else {
+        securities = exchange::readIsinPage(std::string_view(result.body.constData(), static_cast<std::size_t>(result.body.size())));
+        if (securities.empty())
+            m_failures.push_back(where + "的回應不是預期的網頁。");
+    }
+    const std::string marketText = tables::toCp950(isinLists[list].market);
     for (const exchange::IsinSecurity& security : securities)
-        m_listed.push_back({security.code, security.name, market, security.kind, security.industry});
-    m_counts.push_back(static_cast<int>(securities.size()));
-    if (list + 1 < isinLists.size())
+        m_listed.push_back({security.code, security.name, marketText, security.kind, security.industry});
+    if (!securities.empty())
+        m_counts.push_back(QStringLiteral("%1 %2 筆").arg(market).arg(securities.size()));
+    if (list + 1 < isinLists.size() && result.outcome != exchange::FetchResult::Outcome::Blocked)
         return ask(list + 1);
     keep();
 }
 
-// One write for both lists, once both read whole.
+// One write for what both lists gave.
 void DirectoryRefresh::keep()
 {
+    if (m_counts.isEmpty())
+        return emit finished(false, runEndText(QStringLiteral("證券目錄未更新。"), m_failures));
     std::optional<std::string> notice;
     try {
         notice = m_directory.keepListing(m_listed);
     } catch (const std::exception& error) {
         return emit finished(false, "證券目錄未更新：" + QString::fromStdString(tables::fromCp950(error.what())));
     }
-    const QString kept = QStringLiteral("證券目錄已更新：上市 %1 筆、上櫃 %2 筆").arg(m_counts[0]).arg(m_counts[1]);
-    emit finished(true, notice ? kept + "\n" + QString::fromStdString(tables::fromCp950(*notice)) : kept);
+    QStringList lines{"證券目錄已更新：" + m_counts.join(u'、')};
+    if (notice)
+        lines.push_back(QString::fromStdString(tables::fromCp950(*notice)));
+    if (!m_failures.isEmpty())
+        lines.push_back(runEndText({}, m_failures));
+    emit finished(m_failures.isEmpty(), lines.join(u'\n'));
 }
 
 }  // namespace collect

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -17,7 +18,8 @@ namespace collect {
 
 // Asks the exchange's two ISIN lists (listed, then over the counter), one
 // after the other through the limiter, and keeps their securities in the
-// directory: kinds and industries, and codes no day answer named yet.
+// directory: kinds and industries, and codes no day answer named yet. A
+// list that fails fails alone, named at the end.
 // finished comes once; destroying the refresh before drops its request.
 class DirectoryRefresh : public QObject {
     Q_OBJECT
@@ -44,7 +46,8 @@ private:
     watch::DirectoryFile m_directory;
     std::unique_ptr<exchange::SpacedFetch> m_fetch;
     std::vector<watch::SeenSecurity> m_listed;
-    std::vector<int> m_counts;  // of each list read
+    QStringList m_counts;  // of each list that read, as the end tells them
+    QStringList m_failures;
 };
 
 }  // namespace collect

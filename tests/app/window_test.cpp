@@ -940,7 +940,9 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     server.serve("/isin/C_public.jsp?strMode=2", "<html><body>系統維護中</body></html>", "text/html");
     list.refreshButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.refreshButton->isEnabled(); }));
-    EXPECT_EQ(MessageBox::takeShown().back().text, "證交所（上市證券清單）的回應不是預期的網頁，目錄未更新。");
+    EXPECT_EQ(MessageBox::takeShown().back().text, "證券目錄已更新：上櫃 3 筆\n有 1 項未能取得或讀取：\n"
+                                                   "證交所（/isin/C_public.jsp?strMode=2，上市證券清單）的回應不是預期的網頁。")
+        << "a list that fails fails alone";
     EXPECT_EQ(readFile(data.path("Securities")), kept);
 
     // Another program changes the list meanwhile: the window follows it.
