@@ -18,44 +18,14 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from local_exchange import answers_from  # noqa: E402
+
 program, fixtures = sys.argv[1], pathlib.Path(sys.argv[2])
 seed = int(sys.argv[3]) if len(sys.argv) > 3 else random.randrange(1 << 30)
 chance = random.Random(seed)
-TWSE_DAY = (fixtures / "twse_20230130.json").read_text(encoding="utf-8")
-NO_TRADING = (fixtures / "twse_no_trading.json").read_bytes()
-NO_TWSE_EVENTS = '{"stat":"很抱歉，沒有符合條件的資料!"}'.encode()
-NO_TPEX_EVENTS = b'{"stat":"ok","tables":[{"fields":[],"data":[],"totalCount":0}]}'
 FIELDS = 15
 LISTED = ["2330", "1101"]  # the stock list's codes the fixture answers
-
-
-class Answers(http.server.BaseHTTPRequestHandler):
-    """Every weekday of the fixture's week answered as its own date; the Saturday without trading."""
-
-    def answer(self, body):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        try:
-            self.wfile.write(body)
-        except (BrokenPipeError, ConnectionResetError):
-            pass  # a run killed while its answer was on the way
-
-    def do_GET(self):
-        if "MI_INDEX" in self.path:
-            date = self.path.split("date=")[1][:8]
-            saturday = datetime.date(int(date[:4]), int(date[4:6]), int(date[6:])).weekday() == 5
-            self.answer(NO_TRADING if saturday else TWSE_DAY.replace('"20230130"', f'"{date}"').encode())
-        else:
-            self.answer(NO_TWSE_EVENTS)
-
-    def do_POST(self):
-        self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        self.answer(NO_TPEX_EVENTS)
-
-    def log_message(self, *arguments):
-        pass
 
 
 def history(path):
@@ -106,7 +76,7 @@ def week(attempt):
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Answers)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), answers_from(fixtures))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     site = f"http://127.0.0.1:{server.server_port}"
     with tempfile.TemporaryDirectory() as name:
