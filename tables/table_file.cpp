@@ -176,8 +176,10 @@ void fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::str
 // file. A line that does not convert, or holds more values than the header
 // names, makes no record; one with fewer, or with bytes that are not code
 // page 950, makes its record all the same, so that the codes of a list
-// saved by another editor still serve. Each is a problem.
-std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int>& slots,
+// saved by another editor still serve. Each is a problem. Without a header
+// line (named: false) a short line is no news: that file is read by position
+// and is already unwritable for its missing header.
+std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int>& slots, bool named,
                                   std::span<const std::string_view> lines, std::size_t firstLine, const FileText& file)
 {
     std::vector<LineProblem> problems;
@@ -201,7 +203,7 @@ std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int
             problem(error.what());
             continue;
         }
-        if (fields != slots.size())
+        if (fields != slots.size() && named)
             problem(fieldCountCause(fields, slots.size()));
         else if (!isCp950Text(line))
             problem(encodingCause(line));
@@ -211,7 +213,7 @@ std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int
 
 // The records of runs of lines, each run filled by a part of its own, side
 // by side; returns the lines that did not read, in order.
-std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots,
+std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots, bool named,
                                      const std::vector<std::span<const std::string_view>>& runs, std::size_t firstLine,
                                      const FileText& file)
 {
@@ -230,7 +232,7 @@ std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots
         first = parts.back().end();
     }
     const auto outcomes = sideBySide(
-        parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, runs[part], firstLines[part], file); });
+        parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, named, runs[part], firstLines[part], file); });
     batch.keep(parts);
     std::vector<LineProblem> problems;
     for (const auto& outcome : outcomes)
@@ -308,7 +310,7 @@ TableFileReading readTableFile(Table& table, const std::filesystem::path& path)
         if (!isCp950Text(runs.front().front()))
             headerProblems.push_back({1, encodingCause(runs.front().front())});
     }
-    std::vector<LineProblem> lineProblems = readRecords(table, slots, records, reading.hasHeader ? 2 : 1, file);
+    std::vector<LineProblem> lineProblems = readRecords(table, slots, reading.hasHeader, records, reading.hasHeader ? 2 : 1, file);
     headerProblems.insert(headerProblems.end(), lineProblems.begin(), lineProblems.end());
     headerProblems.insert(headerProblems.end(), reading.problems.begin(), reading.problems.end());
     reading.problems = std::move(headerProblems);

@@ -209,7 +209,7 @@ TEST_F(WatchListFileTest, AListThatDoesNotReadWholeIsNamedAndNeverWritten)
         const char* named;
     } cases[] = {
         {"a date that is no date", header + "2330\t\t2020/1/1\r\n6488\t\tsoon\r\n", "第 3 行"},
-        {"no header line", "2330\t" + tables::toCp950("台積電") + "\t\r\n", "第 1 行：第一行不是標題列"},
+        {"no header line", "2330\t" + tables::toCp950("台積電") + "\t\r\n1101\r\n", "第 1 行：第一行不是標題列（沒有 StockID 欄）。"},
         {"saved as UTF-8", header + "2330\t台積電\t\r\n", "第 2 行：是 UTF-8 編碼"},
         {"another field count", header + "2330\t\t\r\n6488\r\n1101\t\t\t\t\r\n", "第 3 行：有 1 個值"},
         {"a torn last line", header + "2330\t\t\r\n6488\t", "第 3 行：最後一行沒有換行結尾"},
