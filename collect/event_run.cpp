@@ -6,9 +6,7 @@
 #include "bridge/text.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
-#include "tables/folder_lock.h"
 #include "tables/derived_file.h"
-#include "tables/table_file.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
@@ -153,12 +151,11 @@ void EventRun::take(const exchange::SpanEvents& answered)
 void EventRun::save(const exchange::SpanEvents& answered)
 {
     const EventSpan& span = m_spans[m_span];
-    const tables::FolderLock lock(m_eventFile.parent_path());
-    tables::Table events = tables::makeEventTable(m_settings);
-    if (const auto notice = tables::openDerivedFile(events, m_eventFile))
+    const auto notice = tables::changeDerivedFile(tables::makeEventTable(m_settings), m_eventFile, [&](tables::Table& events) {
+        replaceEvents(events, span.from, span.to, answered.sources);
+    });
+    if (notice)
         emit logged(bridge::screenText(*notice));
-    replaceEvents(events, span.from, span.to, answered.sources);
-    tables::writeTableFile(events, m_eventFile);
 }
 
 void EventRun::stop(const QString& reason)

@@ -1,6 +1,7 @@
 #include "tables/derived_file.h"
 
 #include "tables/cp950.h"
+#include "tables/folder_lock.h"
 #include "tables/table_file.h"
 
 #include <chrono>
@@ -59,6 +60,16 @@ DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path)
 {
     auto notice = openDerivedFile(empty, path);
     return {std::move(empty), std::move(notice)};
+}
+
+std::optional<std::string> changeDerivedFile(Table empty, const std::filesystem::path& path,
+                                             const std::function<void(Table&)>& change)
+{
+    const FolderLock lock(path.parent_path());
+    DerivedTable derived = readDerivedFile(std::move(empty), path);
+    change(derived.table);
+    writeTableFile(derived.table, path);
+    return derived.notice;
 }
 
 }  // namespace tables

@@ -1,8 +1,6 @@
 #include "watch/directory.h"
 
 #include "tables/date_text.h"
-#include "tables/folder_lock.h"
-#include "tables/table_file.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
@@ -103,7 +101,7 @@ std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::strin
                           std::string(directory.text(row, DirectoryField::Kind))};
 }
 
-DirectoryFile::DirectoryFile(std::filesystem::path folder) : m_folder(std::move(folder)), m_path(m_folder / "Securities")
+DirectoryFile::DirectoryFile(const std::filesystem::path& folder) : m_path(folder / "Securities")
 {
 }
 
@@ -112,24 +110,16 @@ tables::DerivedTable DirectoryFile::read() const
     return tables::readDerivedFile(tables::makeDirectoryTable(yearFirst), m_path);
 }
 
-template <typename Note>
-std::optional<std::string> DirectoryFile::keep(Note note) const
-{
-    const tables::FolderLock lock(m_folder);
-    tables::DerivedTable directory = read();
-    note(directory.table);
-    tables::writeTableFile(directory.table, m_path);
-    return directory.notice;
-}
-
 std::optional<std::string> DirectoryFile::keepDay(std::chrono::sys_days day, const std::vector<SeenSecurity>& seen) const
 {
-    return keep([&](tables::Table& directory) { noteDay(directory, day, seen); });
+    return tables::changeDerivedFile(tables::makeDirectoryTable(yearFirst), m_path,
+                                     [&](tables::Table& directory) { noteDay(directory, day, seen); });
 }
 
 std::optional<std::string> DirectoryFile::keepListing(const std::vector<SeenSecurity>& listed) const
 {
-    return keep([&](tables::Table& directory) { noteListing(directory, listed); });
+    return tables::changeDerivedFile(tables::makeDirectoryTable(yearFirst), m_path,
+                                     [&](tables::Table& directory) { noteListing(directory, listed); });
 }
 
 }  // namespace watch

@@ -47,7 +47,7 @@ std::optional<DirectoryEntry> entryOf(const tables::Table& directory, std::strin
 // that collects a day: the window, a range, a job from cron.
 class DirectoryFile {
 public:
-    explicit DirectoryFile(std::filesystem::path folder);
+    explicit DirectoryFile(const std::filesystem::path& folder);
 
     const std::filesystem::path& path() const { return m_path; }
     // The directory as the file holds it now; no file is an empty one, and
@@ -60,10 +60,6 @@ public:
     std::optional<std::string> keepListing(const std::vector<SeenSecurity>& listed) const;
 
 private:
-    template <typename Note>
-    std::optional<std::string> keep(Note note) const;
-
-    std::filesystem::path m_folder;
     std::filesystem::path m_path;
 };
 
