@@ -7,9 +7,7 @@
 
 #include "bridge/dates.h"
 #include "bridge/text.h"
-#include "browser/page_fetch.h"
 #include "dialogs/message_box.h"
-#include "tables/at_scope_end.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
@@ -20,8 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-
-bool DocumentLoaded = false;
 
 namespace {
 
@@ -69,6 +65,7 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
     setWindowTitle(windowCaption);
     setFont(pixelFont("Arial", 12));
     createControls();
+    m_legacyRun = makeLegacyRun();
     layOutControls();
     connectCommands();
     resize(893, 573);
@@ -211,7 +208,7 @@ void TForm1::connectCommands()
     // waits its turn, as behind a window that dispatched nothing meanwhile.
     const auto command = [this](auto handler) {
         return [this, run = std::function<void()>(reported(this, std::move(handler)))] {
-            if (m_readingPage)
+            if (m_legacyRun->isReadingPage())
                 m_heldCommands.push_back(run);
             else
                 run();
@@ -272,6 +269,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     m_closing = true;
     m_todayRun->cancel();
+    m_legacyRun->abandon();
     unsetCursor();
     QWidget::closeEvent(event);
 }
@@ -289,16 +287,8 @@ void TForm1::changeEvent(QEvent* event)
         followTradeFile();
 }
 
-bool TForm1::waitUntil(const std::function<bool()>& done)
-{
-    while (!m_closing && !done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !m_closing;
-}
-
 void TForm1::releaseHeldCommands()
 {
-    m_readingPage = false;
     for (auto& held : std::exchange(m_heldCommands, {})) {
         if (!m_closing)
             QTimer::singleShot(0, this, held);
@@ -428,48 +418,42 @@ void TForm1::FormShow()
 
 void TForm1::WebBrowser1DocumentComplete()
 {
-    DocumentLoaded = true;
+    collect::LegacyRun::documentComplete();
 }
 
 void TForm1::SpeedButton1Click()
 {
-    DocumentLoaded = false;
+    collect::LegacyRun::forgetLoadedDocument();
     cxDateEdit2->commitText();
     const std::optional<QDate> date = cxDateEdit2->date();
     if (!date)
         return;
     m_runDate = *date;
     if (sourceChoice->source() == QuoteSource::Legacy) {
-        importQuotePage(*date);
+        m_legacyRun->run(*date);
     } else if (!m_todayRun->isRunning()) {  // one request at a time
         setCursor(Qt::WaitCursor);
         m_todayRun->start(*date, cxDateEdit2->dateText(*date));
     }
 }
 
-void TForm1::importQuotePage(QDate date)
+std::unique_ptr<collect::LegacyRun> TForm1::makeLegacyRun()
 {
-    setCursor(Qt::WaitCursor);
-    setStatusText(QStringLiteral("正在載入網頁..."));
-    WebBrowser1->load(browser::quotePageUrl(m_options.legacySite, date));
-    if (!waitUntil([] { return DocumentLoaded; }))
-        return;
-    setStatusText(QStringLiteral("完成"));
-    unsetCursor();
-
-    m_readingPage = true;
-    const tables::AtScopeEnd releaseCommands([this] { releaseHeldCommands(); });
-    const browser::BodyMarkupRequest request(*WebBrowser1->page());
-    if (!waitUntil([&] { return request.answered(); }))
-        return;
-    const browser::PageLines pageLines(request.markup());
-    Memo1->setPlainText(pageLines.sourceText());
-    quotes::scanQuotePage(pageLines.lines(), dxMemData2, dxMemData1, *this, *this);
+    collect::LegacyRun::View view{
+        [this](const QString& status) { setStatusText(status); },
+        [this](bool busy) { busy ? setCursor(Qt::WaitCursor) : unsetCursor(); },
+        [this](const QString& source) { Memo1->setPlainText(source); },
+        [this] { releaseHeldCommands(); },
+    };
+    quotes::ImportOptions& options = *this;
+    quotes::ImportProgress& progress = *this;
+    return std::make_unique<collect::LegacyRun>(*WebBrowser1->page(), m_options.legacySite, dxMemData2, dxMemData1,
+                                                options, progress, std::move(view));
 }
 
-std::unique_ptr<TodayRun> TForm1::makeTodayRun()
+std::unique_ptr<collect::TodayRun> TForm1::makeTodayRun()
 {
-    TodayRun::View view{
+    collect::TodayRun::View view{
         [this](const QString& status) { setStatusText(status); },
         [this](const QString& answerText, const std::optional<QUrl>& page) {
             Memo1->setPlainText(answerText);
@@ -481,14 +465,14 @@ std::unique_ptr<TodayRun> TForm1::makeTodayRun()
     };
     quotes::ImportOptions& options = *this;
     quotes::ImportProgress& progress = *this;
-    return std::make_unique<TodayRun>(*m_network, m_limiter, m_options.sites,
-                                      TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())}, settings,
+    return std::make_unique<collect::TodayRun>(*m_network, m_limiter, m_options.sites,
+                                      collect::TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())}, settings,
                                       options, progress, std::move(view));
 }
 
 bool TForm1::runInProgress() const
 {
-    return m_readingPage || m_todayRun->isRunning();
+    return m_legacyRun->isReadingPage() || m_todayRun->isRunning();
 }
 
 void TForm1::SpeedButton5Click()

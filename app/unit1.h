@@ -6,10 +6,11 @@
 #include "app/range_dialog.h"
 #include "app/source_choice.h"
 #include "app/splitter_bar.h"
-#include "app/today_run.h"
 #include "app/watch_list_dialog.h"
 
 #include "chart/price_chart.h"
+#include "collect/legacy_run.h"
+#include "collect/today_run.h"
 
 #include "dialogs/save_dialog.h"
 #include "grid/grid_view.h"
@@ -36,10 +37,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Set by the browser's document-complete event; the RUN command clears it
-// and waits for it.
-extern bool DocumentLoaded;
 
 // The main window: every control, both tables, and the wiring that hands
 // each command to its class and keeps commands from running into each other.
@@ -139,12 +136,9 @@ private:
     void createSourceChoice();
     void layOutControls();
     void connectCommands();
-    // Dispatches events until done() holds; false when the window was
-    // closed meanwhile, and the command waiting should end where it is.
-    bool waitUntil(const std::function<bool()>& done);
     void releaseHeldCommands();
-    void importQuotePage(QDate date);
-    std::unique_ptr<TodayRun> makeTodayRun();
+    std::unique_ptr<collect::LegacyRun> makeLegacyRun();
+    std::unique_ptr<collect::TodayRun> makeTodayRun();
     void openRangeDialog();
     void refreshChart();
     void giveChartRoom();
@@ -169,12 +163,12 @@ private:
     QNetworkAccessManager* m_network;
     exchange::SteadyClock m_clock;
     exchange::RequestLimiter m_limiter;
-    std::unique_ptr<TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
+    std::unique_ptr<collect::TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
+    std::unique_ptr<collect::LegacyRun> m_legacyRun;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     std::optional<int> m_panelHeightBeforeChart;  // while the chart's tab is chosen
     bool m_shown = false;
     bool m_closing = false;
     bool m_terminating = false;  // closing for a signal: nobody is asked
-    bool m_readingPage = false;                        // RUN reads its page and scans it
     std::vector<std::function<void()>> m_heldCommands;  // clicked meanwhile, run once it is done
 };

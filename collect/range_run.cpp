@@ -1,10 +1,9 @@
 #include "collect/range_run.h"
 
-#include "collect/directory_keeping.h"
+#include "collect/day_import.h"
 #include "collect/run_end.h"
 
 #include "bridge/dates.h"
-#include "quotes/record_append.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
 #include "tables/trade_dates.h"
@@ -136,9 +135,9 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
 // that fails stops the range, since going on would collect what is not kept.
 range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
 {
-    const int added =
-        quotes::appendQuoteRecords(quotes.records, dateText(day), true, m_tables.trades.trades(), m_progress);
-    m_added += added;
+    const DayImport imported =
+        importDay(quotes, day, dateText(day), true, m_tables.trades.trades(), m_tables.directory, m_progress);
+    m_added += imported.added;
     if (m_range.saveEachDay) {
         try {
             m_tables.trades.save(tables::TradeStore::SaveMode::Merge);
@@ -153,22 +152,12 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
         text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
                 count(static_cast<int>(shown.table.rows.size())) + " 筆";
     }
-    range::DayResult result{range::DayResult::Kind::Imported, text + "，加入 " + count(added) + " 筆"};
-    for (const QString& problem : quotes.problems)
-        result.problems.push_back(problem.toStdString());
-    keepDirectory(day, quotes, result);
+    range::DayResult result{range::DayResult::Kind::Imported, text + "，加入 " + count(imported.added) + " 筆"};
+    if (imported.directoryNotice)
+        result.text += "；" + tables::fromCp950(*imported.directoryNotice);
+    for (const QString& failure : imported.failures)
+        result.problems.push_back(failure.toStdString());
     return result;
-}
-
-// A directory that cannot be kept does not stop the range; it is named with the date.
-void RangeRun::keepDirectory(range::Day day, const exchange::DayQuotes& quotes, range::DayResult& result) const
-{
-    try {
-        if (const auto notice = collect::keepDirectory(m_tables.directory, day, quotes))
-            result.text += "；" + tables::fromCp950(*notice);
-    } catch (const std::exception& error) {
-        result.problems.push_back("證券目錄「Securities」未更新：" + tables::fromCp950(error.what()));
-    }
 }
 
 bool RangeRun::isCollected(range::Day day) const

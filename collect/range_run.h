@@ -72,7 +72,6 @@ private:
     void fetch(range::Day day);
     void take(range::Day day, const exchange::DayQuotes& quotes);
     range::DayResult imported(range::Day day, const exchange::DayQuotes& quotes);
-    void keepDirectory(range::Day day, const exchange::DayQuotes& quotes, range::DayResult& result) const;
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();

@@ -24,6 +24,8 @@
 
 class QNetworkAccessManager;
 
+namespace collect {
+
 // RUN with today's exchanges: one date's answers asked, shown, and imported
 // whole or not at all, then that day's corporate actions when a record of it
 // is marked "X". It is driven by callbacks, as a range is, so the window
@@ -77,8 +79,10 @@ private:
     View m_view;
     QTemporaryDir m_answerPages;  // the readable pages of the answers, too big to hand the browser whole
     std::unique_ptr<exchange::DayFetch> m_fetch;
-    std::unique_ptr<collect::EventRun> m_events;
+    std::unique_ptr<EventRun> m_events;
     QDate m_date;
     std::string m_dateText;
     QStringList m_failures;  // of the date in hand
 };
+
+}  // namespace collect

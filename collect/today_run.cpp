@@ -1,14 +1,15 @@
-#include "app/today_run.h"
+#include "collect/today_run.h"
 
-#include "collect/directory_keeping.h"
+#include "collect/day_import.h"
 #include "collect/run_end.h"
 
 #include "bridge/dates.h"
 #include "bridge/text.h"
 #include "exchange/answer_page.h"
-#include "quotes/record_append.h"
 
 #include <QFile>
+
+namespace collect {
 
 TodayRun::TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& limiter, exchange::ExchangeSites sites,
                    Tables tables, const tables::RegionalSettings& settings, quotes::ImportOptions& options,
@@ -57,7 +58,6 @@ void TodayRun::take(const exchange::DayQuotes& quotes)
         m_view.status(quotes.message);
         break;
     case exchange::DayQuotes::Outcome::Quotes:
-        m_failures = quotes.problems;
         import(quotes);
         if (collectEvents())
             return;
@@ -69,14 +69,14 @@ void TodayRun::take(const exchange::DayQuotes& quotes)
 
 bool TodayRun::collectEvents()
 {
-    auto spans = collect::eventSpansFor(m_date, m_date, m_tables.trades);
+    auto spans = eventSpansFor(m_date, m_date, m_tables.trades);
     if (spans.empty())
         return false;
-    m_events = std::make_unique<collect::EventRun>(m_network, m_limiter, m_sites, m_tables.eventFile, m_settings,
+    m_events = std::make_unique<EventRun>(m_network, m_limiter, m_sites, m_tables.eventFile, m_settings,
                                                    std::move(spans));
-    connect(m_events.get(), &collect::EventRun::statusChanged, this, m_view.status);
-    connect(m_events.get(), &collect::EventRun::logged, this, m_view.status);
-    connect(m_events.get(), &collect::EventRun::finished, this, [this] {
+    connect(m_events.get(), &EventRun::statusChanged, this, m_view.status);
+    connect(m_events.get(), &EventRun::logged, this, m_view.status);
+    connect(m_events.get(), &EventRun::finished, this, [this] {
         m_failures.append(m_events->failures());
         const QString reason = m_events->stopReason();
         m_events.release()->deleteLater();  // it is still in the middle of telling this
@@ -89,7 +89,7 @@ bool TodayRun::collectEvents()
 // Whatever of the day did not read or was not kept, told in one message.
 void TodayRun::finish(const QString& stopReason)
 {
-    if (const QString text = collect::runEndText(stopReason, std::exchange(m_failures, {})); !text.isEmpty())
+    if (const QString text = runEndText(stopReason, std::exchange(m_failures, {})); !text.isEmpty())
         m_view.failed(text);
     m_view.finished();
 }
@@ -97,16 +97,14 @@ void TodayRun::finish(const QString& stopReason)
 void TodayRun::import(const exchange::DayQuotes& quotes)
 {
     try {
-        quotes::appendQuoteRecords(quotes.records, m_dateText, m_options.checkDuplicates(), m_tables.trades,
-                                   m_progress);
+        const DayImport imported = importDay(quotes, bridge::toDay(m_date), m_dateText,
+                                                               m_options.checkDuplicates(), m_tables.trades,
+                                                               m_tables.directory, m_progress);
+        m_failures.append(imported.failures);
+        if (imported.directoryNotice)
+            m_view.status(bridge::screenText(*imported.directoryNotice));
     } catch (const std::exception& error) {
         m_failures.push_back(bridge::screenText(error.what()));  // the core's messages are code page 950
-    }
-    try {
-        if (const auto notice = collect::keepDirectory(m_tables.directory, bridge::toDay(m_date), quotes))
-            m_view.status(bridge::screenText(*notice));
-    } catch (const std::exception& error) {
-        m_failures.push_back("證券目錄「Securities」未更新：" + bridge::screenText(error.what()));
     }
 }
 
@@ -119,3 +117,5 @@ std::optional<QUrl> TodayRun::answerPage(const exchange::DayQuotes& quotes)
         page.write(exchange::answerPage(quotes.tables).toUtf8());
     return QUrl::fromLocalFile(page.fileName());
 }
+
+}  // namespace collect
