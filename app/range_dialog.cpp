@@ -4,8 +4,10 @@
 #include "app/error_report.h"
 
 #include "bridge/dates.h"
+#include "dialogs/message_box.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +75,12 @@ void RangeDialog::offer(QDate from, QDate to)
     showEstimate();
 }
 
+void RangeDialog::offerAfter(std::optional<std::chrono::sys_days> latestCollected)
+{
+    const QDate today = QDate::currentDate();
+    offer(latestCollected ? bridge::toQDate(*latestCollected).addDays(1) : today.addDays(-30), today);
+}
+
 bool RangeDialog::isRunning() const
 {
     return m_run && m_run->isRunning();
@@ -135,6 +143,18 @@ void RangeDialog::cancel()
 {
     if (isRunning())
         m_run->cancel(cancelledReason);
+}
+
+bool RangeDialog::stopForClose(bool ask)
+{
+    if (!isRunning())
+        return true;
+    if (ask && dialogs::MessageBox::show(parentWidget(), QMessageBox::Question, QCoreApplication::applicationName(),
+                                         "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
+                                         QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    cancel();
+    return true;
 }
 
 void RangeDialog::showProgress()

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DateEdit;
 class QCheckBox;
@@ -32,9 +33,16 @@ public:
 
     // Offers from..to, as the dialog opens.
     void offer(QDate from, QDate to);
+    // Offers the day after the latest date collected (without one, the last
+    // thirty days) up to today.
+    void offerAfter(std::optional<std::chrono::sys_days> latestCollected);
     bool isRunning() const;
     void start();
     void cancel();
+    // The window closes: a range under way is cancelled, after asking
+    // whether to (unless ask is false: a signal ends the program). False
+    // when the answer is to go on.
+    bool stopForClose(bool ask);
 
     DateEdit* fromEdit;
     DateEdit* toEdit;

@@ -3,16 +3,14 @@
 #include "app/error_report.h"
 #include "app/glyphs.h"
 #include "app/grid_export.h"
+#include "app/tool_band.h"
 #include "app/trade_save.h"
 
-#include "bridge/dates.h"
 #include "bridge/text.h"
-#include "dialogs/message_box.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
 #include <QApplication>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
 #include <QScreen>
@@ -24,29 +22,6 @@ namespace {
 const char* const windowCaption = "抓取臺灣證券交易所--股市交易資訊";
 const char* const notice = "【註：以上資料，僅供參考不作交易之依據！】";
 
-QFont pixelFont(const QString& family, int pixels, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFrame* toolBand(QWidget* parent, QWidget*& toolBar)
-{
-    auto* band = new QFrame(parent);
-    band->setFrameShape(QFrame::NoFrame);
-    band->setFixedHeight(32);
-    toolBar = new QWidget(band);
-    auto* layout = new QHBoxLayout(band);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->addWidget(toolBar);
-    auto* buttons = new QHBoxLayout(toolBar);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    return band;
-}
-
 }  // namespace
 
 TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions options, QWidget* parent)
@@ -57,15 +32,17 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
       m_options(std::move(options)),
       m_dataFiles(m_options.dataDir, dxMemData1),
       m_tradeStore(m_dataFiles.trades()),
-      m_events(tables::makeEventTable(settings), m_dataFiles.eventFile()),
       m_network(new QNetworkAccessManager(this)),
-      m_limiter(m_options.requestInterval, m_clock),
-      m_todayRun(makeTodayRun())
+      m_runs(*m_network, m_options, m_dataFiles, settings, {dxMemData2, dxMemData1, *this, *this}),
+      m_todayRun(m_runs.todayRun(todayRunView()))
 {
     setWindowTitle(windowCaption);
     setFont(pixelFont("Arial", 12));
     createControls();
-    m_legacyRun = makeLegacyRun();
+    m_legacyRun = m_runs.legacyRun(*WebBrowser1->page(), legacyRunView());
+    m_chartFeed = new ChartFeed(dxMemData1, tables::FollowedTableFile(tables::makeEventTable(settings), m_dataFiles.eventFile()),
+                                {cxPageControl1, chartTab, chartWindow, priceChart, dxDBGrid1}, this);
+    m_dataFolder = new DataFolderFollower(m_dataFiles, dxMemData2, [this] { return rangeDialog->isRunning() || runInProgress(); }, this);
     layOutControls();
     connectCommands();
     resize(893, 573);
@@ -73,27 +50,16 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
 
 // Children go with the window only after its members, and the network
 // manager, its first child, before the others: the range and the watch list
-// (requests of that manager, the window's tables) and the grid (a listener
-// of the trade table) go first.
+// (requests of that manager, the window's tables), the chart's feed and the
+// folder's follower (readers of the tables) and the grid (a listener of the
+// trade table) go first.
 TForm1::~TForm1()
 {
+    delete m_chartFeed;
+    delete m_dataFolder;
     delete rangeDialog;
     delete watchListDialog;
     delete dxDBGrid1;
-}
-
-QToolButton* TForm1::flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width)
-{
-    auto* button = new QToolButton(toolBar);
-    button->setText(caption);
-    button->setIcon(glyph);
-    button->setIconSize(QSize(16, 16));
-    button->setToolButtonStyle(glyph.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);  // the border shows only under the mouse
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(width, 24);
-    toolBar->layout()->addWidget(button);
-    return button;
 }
 
 void TForm1::createControls()
@@ -139,14 +105,11 @@ void TForm1::createControls()
     SpeedButton2 = flatButton(ToolBar2, "匯出", glyphs::exportDisk(), 60);
     rangeButton = flatButton(ToolBar2, "區間", QIcon(), 60);
     rangeDialog = new RangeDialog(settings, m_options.requestInterval,
-                                  [this](const collect::RangeRun::Range& range) { return makeRangeRun(range); }, this);
+                                  [this](const collect::RangeRun::Range& range) { return m_runs.rangeRun(range); }, this);
     listButton = flatButton(ToolBar2, "清單", QIcon(), 60);
     watchListDialog = new WatchListDialog(
         m_dataFiles.folder(), settings, [this] { return tables::collectedDays(dxMemData1); },
-        [this] {
-            return std::make_unique<collect::DirectoryRefresh>(*m_network, m_limiter, m_options.sites.isin,
-                                                               watch::DirectoryFile(m_dataFiles.folder()));
-        },
+        [this] { return m_runs.directoryRefresh(); },
         this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();
 
@@ -233,22 +196,13 @@ void TForm1::connectCommands()
         for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
             button->setEnabled(!running);
     });
-    // The chart follows the grid's current row and the table's changes, when in sight.
-    connect(dxDBGrid1->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &TForm1::refreshChart);
-    connect(DataSource1, &QAbstractItemModel::modelReset, this, &TForm1::refreshChart);
-    connect(DataSource1, &QAbstractItemModel::dataChanged, this, &TForm1::refreshChart);
-    connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::refreshChart);
-    connect(chartWindow, &ChartWindow::opened, this, &TForm1::refreshChart);
-    connect(cxPageControl1, &QTabWidget::currentChanged, this, &TForm1::giveChartRoom);
-    connect(cxPageControl1, &QTabWidget::tabBarDoubleClicked, this, [this](int tab) {
-        if (cxPageControl1->widget(tab) == chartTab)
-            chartWindow->open();
+    connect(m_chartFeed, &ChartFeed::notice, this, [this](const QString& text) { setStatusText(text); });
+    connect(m_dataFolder, &DataFolderFollower::statusChanged, this, [this](const QString& text) { setStatusText(text); });
+    connect(m_dataFolder, &DataFolderFollower::stockListReread, this, [this] {
+        if (watchListDialog->isVisible())
+            watchListDialog->refresh();
     });
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this] { WebBrowser1DocumentComplete(); });
-    // Another program (a job from cron, a second window) may save Trade meanwhile.
-    auto* dataFolder = new QFileSystemWatcher({QString::fromStdString(m_dataFiles.folder().string())}, this);
-    connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followTradeFile);
-    connect(dataFolder, &QFileSystemWatcher::directoryChanged, this, &TForm1::followStockList);
     connect(DataSource1, &grid::GridModel::editRefused, this, [this](const QString& message) { reportError(this, message); });
 }
 
@@ -263,7 +217,8 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!mayCloseDuringRange()) {
+    // A range cancelled this way loses only the date in flight.
+    if (!rangeDialog->stopForClose(!m_terminating)) {
         event->ignore();
         return;
     }
@@ -284,7 +239,7 @@ void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        followTradeFile();
+        m_dataFolder->followTradeFile();
 }
 
 void TForm1::releaseHeldCommands()
@@ -295,118 +250,20 @@ void TForm1::releaseHeldCommands()
     }
 }
 
-// Asks once, unless a signal closes the window; a range cancelled this way
-// loses only the date in flight.
-bool TForm1::mayCloseDuringRange()
-{
-    if (!rangeDialog->isRunning())
-        return true;
-    if (!m_terminating && dialogs::MessageBox::show(this, QMessageBox::Question, QCoreApplication::applicationName(),
-                                                 "區間匯入尚未完成。要取消匯入並關閉視窗嗎？",
-                                                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return false;
-    rangeDialog->cancel();
-    return true;
-}
-
-// Reads Trade again when another program changed it and the table holds
-// nothing unsaved; otherwise says that a save will merge. A command under
-// way leaves it to its own save.
-void TForm1::followTradeFile()
-{
-    if (rangeDialog->isRunning() || runInProgress() || !m_tradeStore.changedSinceLastLook())
-        return;
-    reported(this, [this] {
-        if (!m_tradeStore.changedBehind())
-            return;
-        if (m_tradeStore.hasUnsavedChanges()) {
-            setStatusText(QStringLiteral("「Trade」已變更，存檔時合併"));
-            return;
-        }
-        m_tradeStore.open();
-        setStatusText(QStringLiteral("已重新讀取更新的「Trade」"));
-    })();
-}
-
-// Another program (--list-add, say) changed the watch list: the import goes by it from now on.
-void TForm1::followStockList()
-{
-    reported(this, [this] {
-        if (!m_dataFiles.stockListChangedBehind())
-            return;
-        m_dataFiles.loadStockList(dxMemData2);
-        if (watchListDialog->isVisible())
-            watchListDialog->refresh();
-        setStatusText(QStringLiteral("已重新讀取更新的「StockID」"));
-    })();
-}
-
-// A range starts from what Trade holds: read in, or merged with what the
-// table holds unsaved.
-void TForm1::catchUpWithTradeFile()
-{
-    if (m_tradeStore.catchUp())
-        setStatusText(QStringLiteral("已讀入「Trade」的資料"));
-}
-
-void TForm1::refreshChart()
-{
-    if (cxPageControl1->currentWidget() != chartTab && !chartWindow->isVisible())
-        return;
-    reported(this, [this] {
-        const int record = dxMemData1.currentRecord();
-        const std::string_view code = record >= 0 ? dxMemData1.text(record, dxMemData1StockID) : std::string_view();
-        if (code.empty())
-            priceChart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
-        else
-            priceChart->showSeries(chart::daySeries(dxMemData1, code), chart::priceEventsOf(m_events.current(), code));
-        if (const auto notice = m_events.takeNotice())
-            setStatusText(bridge::screenText(*notice));
-    })();
-}
-
-// The chart needs room to be read: while its tab is chosen, the panel takes
-// three fifths of what it shares with the grid, and gives it back after.
-void TForm1::giveChartRoom()
-{
-    const bool chartChosen = cxPageControl1->currentWidget() == chartTab;
-    if (!chartChosen) {
-        if (m_panelHeightBeforeChart)
-            cxPageControl1->setFixedHeight(*std::exchange(m_panelHeightBeforeChart, std::nullopt));
-        return;
-    }
-    if (cxPageControl1->height() == 0)
-        return;  // collapsed by the user
-    if (!m_panelHeightBeforeChart)
-        m_panelHeightBeforeChart = cxPageControl1->height();
-    const int shared = cxPageControl1->height() + dxDBGrid1->height();
-    cxPageControl1->setFixedHeight(std::max(*m_panelHeightBeforeChart, shared * 3 / 5));
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    giveChartRoom();
+    m_chartFeed->giveRoom();
 }
 
 void TForm1::openRangeDialog()
 {
     if (!rangeDialog->isRunning()) {
-        catchUpWithTradeFile();
-        const auto latest = tables::latestTradeDate(dxMemData1);
-        const QDate today = QDate::currentDate();
-        rangeDialog->offer(latest ? bridge::toQDate(*latest).addDays(1) : today.addDays(-30), today);
+        m_dataFolder->catchUpWithTradeFile();
+        rangeDialog->offerAfter(tables::latestTradeDate(dxMemData1));
     }
     rangeDialog->show();
     rangeDialog->raise();
-}
-
-std::unique_ptr<collect::RangeRun> TForm1::makeRangeRun(const collect::RangeRun::Range& range)
-{
-    quotes::ImportProgress& progress = *this;
-    return std::make_unique<collect::RangeRun>(*m_network, m_limiter, m_options.sites,
-                                               collect::RangeRun::Tables{m_tradeStore, dxMemData2, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())},
-                                               settings, range, progress);
 }
 
 void TForm1::FormShow()
@@ -437,23 +294,19 @@ void TForm1::SpeedButton1Click()
     }
 }
 
-std::unique_ptr<collect::LegacyRun> TForm1::makeLegacyRun()
+collect::LegacyRun::View TForm1::legacyRunView()
 {
-    collect::LegacyRun::View view{
+    return {
         [this](const QString& status) { setStatusText(status); },
         [this](bool busy) { busy ? setCursor(Qt::WaitCursor) : unsetCursor(); },
         [this](const QString& source) { Memo1->setPlainText(source); },
         [this] { releaseHeldCommands(); },
     };
-    quotes::ImportOptions& options = *this;
-    quotes::ImportProgress& progress = *this;
-    return std::make_unique<collect::LegacyRun>(*WebBrowser1->page(), m_options.legacySite, dxMemData2, dxMemData1,
-                                                options, progress, std::move(view));
 }
 
-std::unique_ptr<collect::TodayRun> TForm1::makeTodayRun()
+collect::TodayRun::View TForm1::todayRunView()
 {
-    collect::TodayRun::View view{
+    return {
         [this](const QString& status) { setStatusText(status); },
         [this](const QString& answerText, const std::optional<QUrl>& page) {
             Memo1->setPlainText(answerText);
@@ -463,11 +316,6 @@ std::unique_ptr<collect::TodayRun> TForm1::makeTodayRun()
         [this](const QString& message) { reportError(this, message); },
         [this] { unsetCursor(); },
     };
-    quotes::ImportOptions& options = *this;
-    quotes::ImportProgress& progress = *this;
-    return std::make_unique<collect::TodayRun>(*m_network, m_limiter, m_options.sites,
-                                      collect::TodayRun::Tables{dxMemData2, dxMemData1, m_dataFiles.eventFile(), watch::DirectoryFile(m_dataFiles.folder())}, settings,
-                                      options, progress, std::move(view));
 }
 
 bool TForm1::runInProgress() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/chart_feed.h"
 #include "app/chart_window.h"
+#include "app/data_folder_follower.h"
 #include "app/date_edit.h"
 #include "app/program_options.h"
 #include "app/range_dialog.h"
+#include "app/run_factory.h"
 #include "app/source_choice.h"
 #include "app/splitter_bar.h"
 #include "app/watch_list_dialog.h"
@@ -137,17 +140,9 @@ private:
     void layOutControls();
     void connectCommands();
     void releaseHeldCommands();
-    std::unique_ptr<collect::LegacyRun> makeLegacyRun();
-    std::unique_ptr<collect::TodayRun> makeTodayRun();
+    collect::LegacyRun::View legacyRunView();
+    collect::TodayRun::View todayRunView();
     void openRangeDialog();
-    void refreshChart();
-    void giveChartRoom();
-    std::unique_ptr<collect::RangeRun> makeRangeRun(const collect::RangeRun::Range& range);
-    bool mayCloseDuringRange();
-    void followTradeFile();
-    void followStockList();
-    void catchUpWithTradeFile();
-    QToolButton* flatButton(QWidget* toolBar, const QString& caption, const QIcon& glyph, int width);
 
     std::string tradeDateText() override;
     bool checkDuplicates() override;
@@ -159,14 +154,13 @@ private:
     const ProgramOptions m_options;
     tables::DataFiles m_dataFiles;
     tables::TradeStore& m_tradeStore;
-    tables::FollowedTableFile m_events;
     QNetworkAccessManager* m_network;
-    exchange::SteadyClock m_clock;
-    exchange::RequestLimiter m_limiter;
+    RunFactory m_runs;
     std::unique_ptr<collect::TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
     std::unique_ptr<collect::LegacyRun> m_legacyRun;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
-    std::optional<int> m_panelHeightBeforeChart;  // while the chart's tab is chosen
+    ChartFeed* m_chartFeed;
+    DataFolderFollower* m_dataFolder;
     bool m_shown = false;
     bool m_closing = false;
     bool m_terminating = false;  // closing for a signal: nobody is asked

@@ -1,0 +1,57 @@
+#include "app/chart_feed.h"
+
+#include "app/error_report.h"
+
+#include "bridge/text.h"
+#include "chart/adjusted_series.h"
+#include "chart/day_series.h"
+#include "tables/trade_tables.h"
+
+ChartFeed::ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, Controls controls, QWidget* window)
+    : QObject(window), m_trades(trades), m_events(std::move(events)), m_controls(controls), m_window(window)
+{
+    grid::GridModel* model = m_controls.grid->model();
+    connect(m_controls.grid->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartFeed::refresh);
+    connect(model, &QAbstractItemModel::modelReset, this, &ChartFeed::refresh);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ChartFeed::refresh);
+    connect(m_controls.panel, &QTabWidget::currentChanged, this, &ChartFeed::refresh);
+    connect(m_controls.chartWindow, &ChartWindow::opened, this, &ChartFeed::refresh);
+    connect(m_controls.panel, &QTabWidget::currentChanged, this, &ChartFeed::giveRoom);
+    connect(m_controls.panel, &QTabWidget::tabBarDoubleClicked, this, [this](int tab) {
+        if (m_controls.panel->widget(tab) == m_controls.chartTab)
+            m_controls.chartWindow->open();
+    });
+}
+
+void ChartFeed::refresh()
+{
+    if (m_controls.panel->currentWidget() != m_controls.chartTab && !m_controls.chartWindow->isVisible())
+        return;
+    reported(m_window, [this] {
+        const int record = m_trades.currentRecord();
+        const std::string_view code =
+            record >= 0 ? m_trades.text(record, tables::TradeField::StockId) : std::string_view();
+        if (code.empty())
+            m_controls.chart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
+        else
+            m_controls.chart->showSeries(chart::daySeries(m_trades, code), chart::priceEventsOf(m_events.current(), code));
+        if (const auto text = m_events.takeNotice())
+            emit notice(bridge::screenText(*text));
+    })();
+}
+
+void ChartFeed::giveRoom()
+{
+    QTabWidget* panel = m_controls.panel;
+    if (panel->currentWidget() != m_controls.chartTab) {
+        if (m_panelHeightBeforeChart)
+            panel->setFixedHeight(*std::exchange(m_panelHeightBeforeChart, std::nullopt));
+        return;
+    }
+    if (panel->height() == 0)
+        return;  // collapsed by the user
+    if (!m_panelHeightBeforeChart)
+        m_panelHeightBeforeChart = panel->height();
+    const int shared = panel->height() + m_controls.grid->height();
+    panel->setFixedHeight(std::max(*m_panelHeightBeforeChart, shared * 3 / 5));
+}

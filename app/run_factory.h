@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/program_options.h"
+
+#include "collect/directory_refresh.h"
+#include "collect/legacy_run.h"
+#include "collect/range_run.h"
+#include "collect/today_run.h"
+#include "exchange/request_limiter.h"
+#include "tables/data_files.h"
+#include "tables/regional_settings.h"
+#include "watch/directory.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QWebEnginePage;
+
+// Builds the window's runs: they share its network manager, one request
+// spacing per exchange host, the data folder's files and its directory.
+class RunFactory {
+public:
+    // The window's tables and how it hears of an import.
+    struct Window {
+        tables::Table& stocks;
+        tables::Table& trades;
+        quotes::ImportOptions& options;
+        quotes::ImportProgress& progress;
+    };
+
+    RunFactory(QNetworkAccessManager& network, const ProgramOptions& options, tables::DataFiles& files,
+               const tables::RegionalSettings& settings, Window window);
+
+    std::unique_ptr<collect::TodayRun> todayRun(collect::TodayRun::View view);
+    std::unique_ptr<collect::LegacyRun> legacyRun(QWebEnginePage& page, collect::LegacyRun::View view);
+    std::unique_ptr<collect::RangeRun> rangeRun(const collect::RangeRun::Range& range);
+    std::unique_ptr<collect::DirectoryRefresh> directoryRefresh();
+
+private:
+    QNetworkAccessManager& m_network;
+    const ProgramOptions& m_options;
+    tables::DataFiles& m_files;
+    const tables::RegionalSettings& m_settings;
+    Window m_window;
+    watch::DirectoryFile m_directory;
+    exchange::SteadyClock m_clock;
+    exchange::RequestLimiter m_limiter;
+};
