@@ -19,12 +19,12 @@ QUrl siteUrl(const QCommandLineParser& parser, const QString& name)
     return url;
 }
 
-QDate collectDate(const QString& option, const QString& text, const tables::RegionalSettings& settings)
+std::chrono::sys_days collectDate(const QString& option, const QString& text, const tables::RegionalSettings& settings)
 {
     if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
-        return iso;
+        return bridge::toDay(iso);
     if (const auto date = tables::parseDate(bridge::coreText(text), settings, tables::currentYear()))
-        return bridge::toQDate(std::chrono::sys_days(*date));
+        return std::chrono::sys_days(*date);
     throw CommandLineError(QStringLiteral("--%1: '%2' is no date (yyyy-mm-dd or the short date format)")
                                .arg(option, text)
                                .toStdString());

@@ -4,17 +4,17 @@
 
 #include "tables/regional_settings.h"
 
-#include <QDate>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
 // The dates of --collect FROM [TO] or --collect-events FROM [TO]: a range
 // run without a window, of quotes (and the events they need) or of events only.
 struct CollectDates {
-    QDate from;
-    QDate to;
+    std::chrono::sys_days from;
+    std::chrono::sys_days to;
     bool eventsOnly = false;
 };
 

@@ -118,7 +118,7 @@ void RangeDialog::start()
     if (isRunning() || !from || !to || *to < *from)
         return;
     log->clear();
-    m_run = m_makeRun({*from, *to, skipCollected->isChecked(), saveEachDay->isChecked()});
+    m_run = m_makeRun({bridge::toDay(*from), bridge::toDay(*to), skipCollected->isChecked(), saveEachDay->isChecked()});
     connect(m_run.get(), &collect::RangeRun::logged, this, [this](const QString& line) {
         log->addItem(line);
         log->scrollToBottom();

@@ -6,6 +6,7 @@
 #include "app/tool_band.h"
 #include "app/trade_save.h"
 
+#include "bridge/dates.h"
 #include "bridge/text.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
@@ -290,7 +291,7 @@ void TForm1::SpeedButton1Click()
         m_legacyRun->run(*date);
     } else if (!m_todayRun->isRunning()) {  // one request at a time
         setCursor(Qt::WaitCursor);
-        m_todayRun->start(*date, cxDateEdit2->dateText(*date));
+        m_todayRun->start(bridge::toDay(*date), cxDateEdit2->dateText(*date));
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "collect/run_end.h"
 
-#include "bridge/dates.h"
+#include "exchange/answer_dates.h"
+
 #include "bridge/text.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
@@ -50,29 +51,31 @@ bool isReplaced(const tables::Table& events, int row, std::chrono::sys_days from
 
 }  // namespace
 
-std::vector<EventSpan> yearSpans(QDate from, QDate to)
+std::vector<EventSpan> yearSpans(std::chrono::sys_days from, std::chrono::sys_days to)
 {
+    using namespace std::chrono;
     std::vector<EventSpan> spans;
-    for (int year = from.year(); year <= to.year(); ++year)
-        spans.push_back({std::max(from, QDate(year, 1, 1)), std::min(to, QDate(year, 12, 31))});
+    for (year each = year_month_day(from).year(); each <= year_month_day(to).year(); ++each)
+        spans.push_back({std::max(from, sys_days(each / January / 1)), std::min(to, sys_days(each / December / 31))});
     return spans;
 }
 
-std::vector<EventSpan> eventSpansFor(QDate from, QDate to, const tables::Table& trades)
+std::vector<EventSpan> eventSpansFor(std::chrono::sys_days from, std::chrono::sys_days to, const tables::Table& trades)
 {
     if (from != to)
         return yearSpans(from, to);
-    const auto marked = std::ranges::any_of(tables::recordsOfDate(trades, bridge::toDay(from)), [&](int row) {
+    const auto marked = std::ranges::any_of(tables::recordsOfDate(trades, from), [&](int row) {
         return trades.text(row, tables::TradeField::PriceFluctuation).starts_with(tables::notComparedMark.text);
     });
     return marked ? std::vector<EventSpan>{{from, from}} : std::vector<EventSpan>{};
 }
 
-void replaceEvents(tables::Table& events, QDate from, QDate to, const std::vector<exchange::SourceEvents>& sources)
+void replaceEvents(tables::Table& events, std::chrono::sys_days from, std::chrono::sys_days to,
+                   const std::vector<exchange::SourceEvents>& sources)
 {
     const tables::NotificationPause pause(events);
     for (int row = events.recordCount() - 1; row >= 0; --row) {
-        if (isReplaced(events, row, bridge::toDay(from), bridge::toDay(to), sources)) {
+        if (isReplaced(events, row, from, to, sources)) {
             events.setCurrentRecord(row);
             events.deleteRecord();
         }
@@ -80,7 +83,7 @@ void replaceEvents(tables::Table& events, QDate from, QDate to, const std::vecto
     // Only the span's: what is kept for other dates is replaced by their own asking.
     for (const exchange::SourceEvents& given : sources) {
         for (const exchange::CorporateEvent& event : given.events) {
-            if (event.date >= bridge::toDay(from) && event.date <= bridge::toDay(to))
+            if (event.date >= from && event.date <= to)
                 addEvent(events, given.source, event);
         }
     }
@@ -169,8 +172,8 @@ void EventRun::stop(const QString& reason)
 QString EventRun::spanText() const
 {
     const EventSpan& span = m_spans[std::min(m_span, m_spans.size() - 1)];
-    const QString from = span.from.toString(u"yyyy/M/d");
-    return span.from == span.to ? from : from + "–" + span.to.toString(u"yyyy/M/d");
+    const std::string from = exchange::shortDate(span.from);
+    return QString::fromStdString(span.from == span.to ? from : from + "–" + exchange::shortDate(span.to));
 }
 
 }  // namespace collect

@@ -6,11 +6,11 @@
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,18 +22,18 @@ namespace collect {
 
 // A span of dates whose corporate actions are asked for at once.
 struct EventSpan {
-    QDate from;
-    QDate to;
+    std::chrono::sys_days from;
+    std::chrono::sys_days to;
 };
 
 // One span for each calendar year from..to touches: the exchanges answer a
 // year of events at once, so a range costs each answer once a year.
-std::vector<EventSpan> yearSpans(QDate from, QDate to);
+std::vector<EventSpan> yearSpans(std::chrono::sys_days from, std::chrono::sys_days to);
 
 // The events a range of quotes needs: a span a year for a range of dates;
 // for one date, that date when a record of it is marked "X" (not compared
 // with the day before: the exchange's sign of an event that day), else none.
-std::vector<EventSpan> eventSpansFor(QDate from, QDate to, const tables::Table& trades);
+std::vector<EventSpan> eventSpansFor(std::chrono::sys_days from, std::chrono::sys_days to, const tables::Table& trades);
 
 // The events of the spans, asked one span after the other, and kept in the
 // events file after each: for every source that answered, its events of the
@@ -85,6 +85,7 @@ private:
 
 // Puts the events of from..to into the event table: for each source given,
 // its rows of those dates are replaced by its new events of those dates.
-void replaceEvents(tables::Table& events, QDate from, QDate to, const std::vector<exchange::SourceEvents>& sources);
+void replaceEvents(tables::Table& events, std::chrono::sys_days from, std::chrono::sys_days to,
+                   const std::vector<exchange::SourceEvents>& sources);
 
 }  // namespace collect

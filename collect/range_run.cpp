@@ -3,7 +3,6 @@
 #include "collect/day_import.h"
 #include "collect/run_end.h"
 
-#include "bridge/dates.h"
 #include "tables/cp950.h"
 #include "tables/date_text.h"
 #include "tables/trade_dates.h"
@@ -19,7 +18,7 @@ RangeRun::RangeRun(QNetworkAccessManager& network, exchange::RequestLimiter& lim
                    quotes::ImportProgress& progress)
     : m_network(network), m_limiter(limiter), m_sites(std::move(sites)), m_tables(tables), m_settings(settings),
       m_range(range), m_progress(progress),
-      m_plan(bridge::toDay(range.from), bridge::toDay(range.to), range.skipCollected, [this](range::Day day) { return isCollected(day); })
+      m_plan(range.from, range.to, range.skipCollected, [this](range::Day day) { return isCollected(day); })
 {
 }
 
@@ -96,7 +95,7 @@ void RangeRun::stop(const QString& reason)
 void RangeRun::fetch(range::Day day)
 {
     const QString date = QString::fromStdString(tables::fromCp950(dateText(day)));
-    exchange::DayFetch::Request request{m_sites, bridge::toQDate(day), date, exchange::listedCodesOf(m_tables.stocks)};
+    exchange::DayFetch::Request request{m_sites, day, date, exchange::listedCodesOf(m_tables.stocks)};
     m_fetch = std::make_unique<exchange::DayFetch>(
         m_network, m_limiter, std::move(request),
         [this](const QString& status) { emit statusChanged(status); },

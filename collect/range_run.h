@@ -11,7 +11,6 @@
 #include "tables/table.h"
 #include "tables/trade_store.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -36,8 +35,8 @@ class RangeRun : public QObject {
 
 public:
     struct Range {
-        QDate from;
-        QDate to;
+        range::Day from;
+        range::Day to;
         bool skipCollected = true;
         bool saveEachDay = true;
     };

@@ -21,7 +21,7 @@ TodayRun::TodayRun(QNetworkAccessManager& network, exchange::RequestLimiter& lim
 
 TodayRun::~TodayRun() = default;
 
-void TodayRun::start(QDate date, const std::string& dateText)
+void TodayRun::start(std::chrono::sys_days date, const std::string& dateText)
 {
     if (isRunning())
         return;
@@ -97,7 +97,7 @@ void TodayRun::finish(const QString& stopReason)
 void TodayRun::import(const exchange::DayQuotes& quotes)
 {
     try {
-        const DayImport imported = importDay(quotes, bridge::toDay(m_date), m_dateText,
+        const DayImport imported = importDay(quotes, m_date, m_dateText,
                                                                m_options.checkDuplicates(), m_tables.trades,
                                                                m_tables.directory, m_progress);
         m_failures.append(imported.failures);

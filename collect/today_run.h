@@ -9,13 +9,13 @@
 
 #include "tables/table.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,7 +57,7 @@ public:
 
     bool isRunning() const { return m_fetch || m_events; }
     // dateText: the date in the short date format (code page 950), as the records get it.
-    void start(QDate date, const std::string& dateText);
+    void start(std::chrono::sys_days date, const std::string& dateText);
     // Drops the request in flight; nothing is shown or added.
     void cancel();
 
@@ -80,7 +80,7 @@ private:
     QTemporaryDir m_answerPages;  // the readable pages of the answers, too big to hand the browser whole
     std::unique_ptr<exchange::DayFetch> m_fetch;
     std::unique_ptr<EventRun> m_events;
-    QDate m_date;
+    std::chrono::sys_days m_date{};
     std::string m_dateText;
     QStringList m_failures;  // of the date in hand
 };

@@ -1,5 +1,6 @@
 #include "exchange/day_fetch.h"
 
+#include "exchange/answer_dates.h"
 #include "exchange/spaced_fetch.h"
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
@@ -33,16 +34,16 @@ std::set<std::string> listedCodesOf(const tables::Table& stocks)
     return codes;
 }
 
-QUrl twseAnswerUrl(const QUrl& site, QDate date)
+QUrl twseAnswerUrl(const QUrl& site, std::chrono::sys_days date)
 {
     return withPathAndQuery(site, QStringLiteral("/rwd/zh/afterTrading/MI_INDEX"),
-                            "date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json");
+                            QString::fromStdString("date=" + dateDigits(date) + "&type=ALLBUT0999&response=json"));
 }
 
-QUrl tpexAnswerUrl(const QUrl& site, QDate date)
+QUrl tpexAnswerUrl(const QUrl& site, std::chrono::sys_days date)
 {
     return withPathAndQuery(site, QStringLiteral("/www/zh-tw/afterTrading/dailyQuotes"),
-                            "date=" + date.toString(u"yyyy/MM/dd") + "&response=json");
+                            QString::fromStdString("date=" + dateDigits(date, "/") + "&response=json"));
 }
 
 DayFetch::DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
@@ -80,7 +81,7 @@ void DayFetch::take(Market market, const QByteArray& body)
     DayAnswer answer;
     try {
         answer = readDayAnswer(market, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        if (answer.hasQuotes && answer.date != m_request.date.toString(u"yyyyMMdd").toStdString())
+        if (answer.hasQuotes && answer.date != dateDigits(m_request.date))
             return fail(QStringLiteral("%1回應的是 %2 的行情，不是要求的日期。")
                             .arg(where(market), QString::fromStdString(answer.date)));
         if (answer.hasQuotes)

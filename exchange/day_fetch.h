@@ -5,12 +5,12 @@
 #include "quotes/quote_record.h"
 #include "tables/table.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -30,8 +30,8 @@ struct ExchangeSites {
     QUrl isin = QUrl("https://isin.twse.com.tw");  // the lists of every security
 };
 
-QUrl twseAnswerUrl(const QUrl& site, QDate date);
-QUrl tpexAnswerUrl(const QUrl& site, QDate date);
+QUrl twseAnswerUrl(const QUrl& site, std::chrono::sys_days date);
+QUrl tpexAnswerUrl(const QUrl& site, std::chrono::sys_days date);
 
 // A quote table as the user sees it after a RUN: which exchange, the table,
 // and which of its rows went into the trade table.
@@ -65,7 +65,7 @@ class DayFetch : public QObject {
 public:
     struct Request {
         ExchangeSites sites;
-        QDate date;
+        std::chrono::sys_days date;
         QString dateText;                   // the date as the user writes it, for messages
         std::set<std::string> listedCodes;  // UTF-8
     };

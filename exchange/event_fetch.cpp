@@ -1,5 +1,6 @@
 #include "exchange/event_fetch.h"
 
+#include "exchange/answer_dates.h"
 #include "exchange/spaced_fetch.h"
 
 #include <QUrlQuery>
@@ -25,13 +26,14 @@ QString pathOf(EventSource source)
 
 // TWSE takes its dates as yyyyMMdd in the query of a GET; TPEx as
 // yyyy/MM/dd in the form of a POST.
-SpacedFetch::Request requestOf(EventSource source, const ExchangeSites& sites, QDate from, QDate to)
+SpacedFetch::Request requestOf(EventSource source, const ExchangeSites& sites, std::chrono::sys_days from,
+                              std::chrono::sys_days to)
 {
     const bool twse = marketOf(source) == Market::Twse;
     QUrlQuery dates;
-    const QString format = twse ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy/MM/dd");
-    dates.addQueryItem(QStringLiteral("startDate"), from.toString(format));
-    dates.addQueryItem(QStringLiteral("endDate"), to.toString(format));
+    const char* separator = twse ? "" : "/";
+    dates.addQueryItem(QStringLiteral("startDate"), QString::fromStdString(dateDigits(from, separator)));
+    dates.addQueryItem(QStringLiteral("endDate"), QString::fromStdString(dateDigits(to, separator)));
     dates.addQueryItem(QStringLiteral("response"), QStringLiteral("json"));
     QUrl url = twse ? sites.twse : sites.tpex;
     url.setPath(pathOf(source));
@@ -103,7 +105,8 @@ QString EventFetch::where(EventSource source) const
 {
     return exchangeName(marketOf(source)) +
            QStringLiteral("（%1，%2–%3）")
-               .arg(pathOf(source), m_request.from.toString(u"yyyy/M/d"), m_request.to.toString(u"yyyy/M/d"));
+               .arg(pathOf(source), QString::fromStdString(shortDate(m_request.from)),
+                    QString::fromStdString(shortDate(m_request.to)));
 }
 
 void EventFetch::finish(SpanEvents::Outcome outcome, const QString& message)

@@ -4,11 +4,11 @@
 #include "exchange/event_answers.h"
 #include "exchange/request_limiter.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,8 +47,8 @@ class EventFetch : public QObject {
 public:
     struct Request {
         ExchangeSites sites;
-        QDate from;
-        QDate to;
+        std::chrono::sys_days from;
+        std::chrono::sys_days to;
     };
 
     EventFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,

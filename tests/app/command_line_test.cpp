@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using std::chrono::sys_days;
+using namespace std::chrono_literals;
+
 namespace {
 
 CommandLine read(QStringList arguments)
@@ -35,7 +38,7 @@ TEST(CommandLine, CollectTakesDatesInEitherForm)
     const CommandLine events = read({"--collect-events", "2023-01-01", "2023/12/31"});
     ASSERT_TRUE(events.collect);
     EXPECT_TRUE(events.collect->eventsOnly);
-    EXPECT_EQ(events.collect->to, QDate(2023, 12, 31));
+    EXPECT_EQ(events.collect->to, sys_days(2023y / 12 / 31));
     const CommandLine series = read({"--series", "0050", "--adjusted"});
     ASSERT_TRUE(series.series);
     EXPECT_EQ(series.series->code, "0050");
@@ -43,11 +46,11 @@ TEST(CommandLine, CollectTakesDatesInEitherForm)
 
     const CommandLine one = read({"--collect", "2023-01-30"});
     ASSERT_TRUE(one.collect);
-    EXPECT_EQ(one.collect->from, QDate(2023, 1, 30));
-    EXPECT_EQ(one.collect->to, QDate(2023, 1, 30));
+    EXPECT_EQ(one.collect->from, sys_days(2023y / 1 / 30));
+    EXPECT_EQ(one.collect->to, sys_days(2023y / 1 / 30));
     const CommandLine two = read({"--collect", "2023/1/2", "2023-01-31"});
-    EXPECT_EQ(two.collect->from, QDate(2023, 1, 2));
-    EXPECT_EQ(two.collect->to, QDate(2023, 1, 31));
+    EXPECT_EQ(two.collect->from, sys_days(2023y / 1 / 2));
+    EXPECT_EQ(two.collect->to, sys_days(2023y / 1 / 31));
 }
 
 TEST(CommandLine, RefusesWhatItCannotFollow)

@@ -2,6 +2,8 @@
 // range dialog and --collect drive it, without either.
 #include "collect/range_run.h"
 
+#include "bridge/dates.h"
+
 #include "tables/trade_tables.h"
 #include "tests/support/exchange_fixtures.h"
 #include "tests/support/local_http_server.h"
@@ -83,7 +85,7 @@ public:
         ended.reset();
         run = std::make_unique<RangeRun>(network, limiter, exchange::ExchangeSites{server.baseUrl(), server.baseUrl()},
                                          RangeRun::Tables{store, stocks, data.path("Events"), watch::DirectoryFile(data.path())}, taiwan,
-                                         RangeRun::Range{from, to, skipCollected, saveEachDay}, progress);
+                                         RangeRun::Range{bridge::toDay(from), bridge::toDay(to), skipCollected, saveEachDay}, progress);
         QObject::connect(run.get(), &RangeRun::logged, [this](const QString& line) { log.append(line); });
         QObject::connect(run.get(), &RangeRun::finished, [this](bool completed, const QString& message) {
             EXPECT_FALSE(ended) << "finished twice";

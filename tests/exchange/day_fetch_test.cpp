@@ -2,6 +2,8 @@
 // against answers served from the local site.
 #include "exchange/day_fetch.h"
 
+#include "bridge/dates.h"
+
 #include "tests/support/exchange_fixtures.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
@@ -78,7 +80,7 @@ public:
         std::optional<DayQuotes> quotes;
         int calls = 0;
         const exchange::DayFetch running(
-            network, limiter, {sites, date, date.toString(u"yyyy/M/d"), codes},
+            network, limiter, {sites, bridge::toDay(date), date.toString(u"yyyy/M/d"), codes},
             [this](const QString& status) { statuses.append(status); },
             [&](DayQuotes answer) {
                 ++calls;
