@@ -85,7 +85,7 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
         loop.quit();
     });
     QObject::connect(&termination, &TerminationSignals::received, &loop, [&run](const QString& name) {
-        run.cancel(QStringLiteral("收到 %1，已停止").arg(name).toStdString());
+        run.cancel(QStringLiteral("收到 %1，已停止").arg(name));
     });
     // Started from the loop, so that a run that ends at once still ends it.
     QMetaObject::invokeMethod(&loop, [&run] { run.start(); }, Qt::QueuedConnection);

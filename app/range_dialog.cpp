@@ -135,7 +135,7 @@ void RangeDialog::start()
 namespace {
 
 // The reason a cancel gives, which alone is no news to the one who asked for it.
-const std::string cancelledReason = "已取消";
+const QString cancelledReason = QStringLiteral("已取消");
 
 }  // namespace
 
@@ -173,6 +173,6 @@ void RangeDialog::finish(bool completed, const QString& message)
     startButton->setEnabled(true);
     cancelButton->setEnabled(false);
     emit runningChanged(false);
-    if (!completed && message.toStdString() != cancelledReason)
+    if (!completed && message != cancelledReason)
         reportError(this, message);
 }

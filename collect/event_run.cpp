@@ -104,10 +104,10 @@ void EventRun::start()
     next();
 }
 
-void EventRun::cancel(const std::string& reason)
+void EventRun::cancel(const QString& reason)
 {
     m_fetch.reset();
-    stop(QString::fromStdString(reason));
+    stop(reason);
 }
 
 void EventRun::next()

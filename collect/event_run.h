@@ -50,7 +50,7 @@ public:
 
     void start();
     // Stops at once; the span in flight is dropped whole.
-    void cancel(const std::string& reason = "已取消");
+    void cancel(const QString& reason = QStringLiteral("已取消"));
     bool isRunning() const { return m_running; }
     // Why it stopped before its end (refused, cancelled, a save that failed); empty otherwise.
     const QString& stopReason() const { return m_stopReason; }

@@ -3,6 +3,8 @@
 #include "collect/day_import.h"
 #include "collect/run_end.h"
 
+#include "bridge/text.h"
+
 #include "tables/cp950.h"
 #include "tables/date_text.h"
 #include "tables/trade_dates.h"
@@ -30,16 +32,16 @@ void RangeRun::start()
     try {
         m_tables.trades.catchUp();
     } catch (const std::exception& error) {
-        m_plan.cancel("無法讀取 Trade：" + tables::fromCp950(error.what()));
+        m_plan.cancel(tables::toCp950("無法讀取 Trade：") + error.what());
     }
     step();
 }
 
-void RangeRun::cancel(const std::string& reason)
+void RangeRun::cancel(const QString& reason)
 {
     if (m_events)
         return m_events->cancel(reason);
-    m_plan.cancel(reason);
+    m_plan.cancel(bridge::coreText(reason));
     m_fetch.reset();
     step();
 }
@@ -63,7 +65,7 @@ void RangeRun::step()
         collectEvents();
         return;
     case range::RangePlan::Step::Kind::Stopped:
-        stop(QString::fromStdString(next.message));
+        stop(bridge::screenText(next.message));
         return;
     }
 }
@@ -86,7 +88,7 @@ void RangeRun::stop(const QString& reason)
         return;
     QStringList failures;
     for (const range::LogLine& line : m_plan.failures())
-        failures.push_back(QString::fromStdString(tables::fromCp950(dateText(line.date)) + " " + line.text));
+        failures.push_back(bridge::screenText(dateText(line.date) + " " + line.text));
     if (m_events)
         failures.append(m_events->failures());
     emit finished(reason.isEmpty() && failures.isEmpty(), runEndText(reason, failures));
@@ -94,8 +96,7 @@ void RangeRun::stop(const QString& reason)
 
 void RangeRun::fetch(range::Day day)
 {
-    const QString date = QString::fromStdString(tables::fromCp950(dateText(day)));
-    exchange::DayFetch::Request request{m_sites, day, date, exchange::listedCodesOf(m_tables.stocks)};
+    exchange::DayFetch::Request request{m_sites, day, bridge::screenText(dateText(day)), exchange::listedCodesOf(m_tables.stocks)};
     m_fetch = std::make_unique<exchange::DayFetch>(
         m_network, m_limiter, std::move(request),
         [this](const QString& status) { emit statusChanged(status); },
@@ -121,10 +122,10 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
         m_plan.fetched({Kind::NoTrading, {}});
         break;
     case Outcome::Failed:
-        m_plan.fetched({Kind::Failed, quotes.message.toStdString()});
+        m_plan.fetched({Kind::Failed, bridge::coreText(quotes.message)});
         break;
     case Outcome::Blocked:
-        m_plan.fetched({Kind::Blocked, quotes.message.toStdString()});
+        m_plan.fetched({Kind::Blocked, bridge::coreText(quotes.message)});
         break;
     }
     step();
@@ -141,21 +142,21 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
         try {
             m_tables.trades.save(tables::TradeStore::SaveMode::Merge);
         } catch (const std::exception& error) {
-            return {range::DayResult::Kind::Blocked, "存檔失敗：" + tables::fromCp950(error.what())};
+            return {range::DayResult::Kind::Blocked, tables::toCp950("存檔失敗：") + error.what()};
         }
     }
     std::string text;
-    const auto count = [&](int n) { return tables::formatNumber(n, "#,##0", m_settings); };
+    const auto count = [&](int n) { return tables::fromCp950(tables::formatNumber(n, "#,##0", m_settings)); };
     for (const exchange::ShownTable& shown : quotes.tables) {
         text += text.empty() ? "" : "、";
         text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
                 count(static_cast<int>(shown.table.rows.size())) + " 筆";
     }
-    range::DayResult result{range::DayResult::Kind::Imported, text + "，加入 " + count(imported.added) + " 筆"};
+    range::DayResult result{range::DayResult::Kind::Imported, tables::toCp950(text + "，加入 " + count(imported.added) + " 筆")};
     if (imported.directoryNotice)
-        result.text += "；" + tables::fromCp950(*imported.directoryNotice);
+        result.text += tables::toCp950("；") + *imported.directoryNotice;
     for (const QString& failure : imported.failures)
-        result.problems.push_back(failure.toStdString());
+        result.problems.push_back(bridge::coreText(failure));
     return result;
 }
 
@@ -174,7 +175,7 @@ void RangeRun::emitNewLogLines()
     const auto& log = m_plan.log();
     for (; m_logged < log.size(); ++m_logged) {
         const range::LogLine& line = log[m_logged];
-        emit logged(QString::fromStdString(tables::fromCp950(dateText(line.date)) + " " + line.text));
+        emit logged(bridge::screenText(dateText(line.date) + " " + line.text));
     }
 }
 

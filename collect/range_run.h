@@ -53,7 +53,7 @@ public:
 
     void start();
     // Stops at once: the date in flight is dropped whole, the dates before it stay.
-    void cancel(const std::string& reason = "已取消");
+    void cancel(const QString& reason = QStringLiteral("已取消"));
     bool isRunning() const { return m_running; }
     const range::RangePlan& plan() const { return m_plan; }
     int recordsAdded() const { return m_added; }

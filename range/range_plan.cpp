@@ -1,5 +1,7 @@
 #include "range/range_plan.h"
 
+#include "tables/cp950.h"
+
 namespace range {
 
 bool isSunday(Day day)
@@ -24,9 +26,9 @@ RangePlan::Step RangePlan::next()
     }
     for (; m_date <= m_to; advance()) {
         if (isSunday(m_date))
-            m_log.push_back({m_date, "週日，不交易"});
+            m_log.push_back({m_date, tables::toCp950("週日，不交易")});
         else if (m_skipCollected && m_isCollected(m_date))
-            m_log.push_back({m_date, "略過 (已有)"});
+            m_log.push_back({m_date, tables::toCp950("略過 (已有)")});
         else
             return {Step::Kind::Fetch, m_date, {}, {}};
     }
@@ -43,12 +45,12 @@ void RangePlan::fetched(const DayResult& result)
         advance();
         return;
     case DayResult::Kind::NoTrading:
-        m_log.push_back({m_date, "無交易資料"});
+        m_log.push_back({m_date, tables::toCp950("無交易資料")});
         advance();
         return;
     case DayResult::Kind::Failed:
         if (m_retries < static_cast<int>(std::size(retryWaits))) {
-            m_log.push_back({m_date, result.text + "（" + std::to_string(retryWaits[m_retries].count()) + " 秒後重試）"});
+            m_log.push_back({m_date, result.text + tables::toCp950("（" + std::to_string(retryWaits[m_retries].count()) + " 秒後重試）")});
             ++m_retries;
             m_waitDue = true;
             return;

@@ -9,15 +9,17 @@ namespace range {
 
 using Day = std::chrono::sys_days;
 
+// Texts here are code page 950, as everywhere in the core.
+
 // What became of one date's request.
 struct DayResult {
     enum class Kind { Imported, NoTrading, Failed, Blocked };
     Kind kind;
-    std::string text;  // Imported: what came and what was added; otherwise the message (UTF-8)
+    std::string text;  // Imported: what came and what was added; otherwise the message
     std::vector<std::string> problems = {};  // Imported: what of the date did not read or was not kept
 };
 
-// One line of the range's log: a date and what became of it (UTF-8).
+// One line of the range's log: a date and what became of it.
 struct LogLine {
     Day date;
     std::string text;
@@ -37,7 +39,7 @@ public:
         Kind kind;
         Day date{};
         std::chrono::seconds wait{};  // Wait: before date is fetched again
-        std::string message;          // Stopped: why, UTF-8
+        std::string message;          // Stopped: why
     };
     static constexpr std::chrono::seconds retryWaits[] = {std::chrono::seconds(10), std::chrono::seconds(30)};
 
@@ -45,7 +47,7 @@ public:
 
     Step next();
     void fetched(const DayResult& result);
-    // Stops before the next request, saying why (UTF-8).
+    // Stops before the next request, saying why.
     void cancel(std::string reason);
 
     const std::vector<LogLine>& log() const { return m_log; }

@@ -1,5 +1,7 @@
 #include "range/range_plan.h"
 
+#include "tables/cp950.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,10 +25,10 @@ std::string text(Day date)
     return std::to_string(static_cast<unsigned>(ymd.month())) + "/" + std::to_string(static_cast<unsigned>(ymd.day()));
 }
 
-const DayResult imported{DayResult::Kind::Imported, "上市 1,182 筆，加入 38 筆"};
+const DayResult imported{DayResult::Kind::Imported, tables::toCp950("上市 1,182 筆，加入 38 筆")};
 const DayResult noTrading{DayResult::Kind::NoTrading, {}};
-const DayResult failed{DayResult::Kind::Failed, "無法連線"};
-const DayResult blocked{DayResult::Kind::Blocked, "拒絕要求"};
+const DayResult failed{DayResult::Kind::Failed, tables::toCp950("無法連線")};
+const DayResult blocked{DayResult::Kind::Blocked, tables::toCp950("拒絕要求")};
 
 // Runs a plan against a fake source that answers each date from a script
 // (one result per request, the last repeating; a date without a script imports), and tells every step.
@@ -46,7 +48,7 @@ Played run(RangePlan& plan, std::map<Day, std::vector<DayResult>> answers, std::
             break;
         }
         if (step.kind == RangePlan::Step::Kind::Stopped) {
-            result.steps.push_back("stopped: " + step.message);
+            result.steps.push_back("stopped: " + tables::fromCp950(step.message));
             break;
         }
         if (step.kind == RangePlan::Step::Kind::Wait) {
@@ -61,7 +63,7 @@ Played run(RangePlan& plan, std::map<Day, std::vector<DayResult>> answers, std::
         plan.fetched(script.empty() ? imported : script[index]);
     }
     for (const LogLine& line : plan.log())
-        result.log.push_back(text(line.date) + " " + line.text);
+        result.log.push_back(text(line.date) + " " + tables::fromCp950(line.text));
     return result;
 }
 
@@ -83,7 +85,7 @@ TEST(RangePlan, DatesAlreadyCollectedArePassedOnlyWhenAsked)
     const auto collected = [](Day date) { return date == day(1, 30); };
     RangePlan skipping(day(1, 30), day(1, 31), true, collected);
     EXPECT_THAT(run(skipping, {}).steps, ElementsAre("fetch 1/31", "finished"));
-    EXPECT_EQ(skipping.log().front().text, "略過 (已有)");
+    EXPECT_EQ(tables::fromCp950(skipping.log().front().text), "略過 (已有)");
     RangePlan fetchingAll(day(1, 30), day(1, 31), false, collected);
     EXPECT_THAT(run(fetchingAll, {}).steps, ElementsAre("fetch 1/30", "fetch 1/31", "finished"));
 }
@@ -95,14 +97,14 @@ TEST(RangePlan, AFailedRequestIsTriedTwiceMoreThenThatDateIsGivenUpAndNamed)
                 ElementsAre("fetch 1/30", "wait 10", "fetch 1/30", "wait 30", "fetch 1/30", "fetch 1/31", "finished"));
 
     RangePlan failing(day(1, 27), day(1, 31), true, [](Day) { return false; });
-    const DayResult partly{DayResult::Kind::Imported, "上市 1 筆", {"第 3 列：不是數字"}};
+    const DayResult partly{DayResult::Kind::Imported, tables::toCp950("上市 1 筆"), {tables::toCp950("第 3 列：不是數字")}};
     const Played result = run(failing, {{day(1, 30), {failed}}, {day(1, 31), {partly}}});
     EXPECT_THAT(result.steps, ElementsAre("fetch 1/27", "fetch 1/28", "fetch 1/30", "wait 10", "fetch 1/30", "wait 30",
                                           "fetch 1/30", "fetch 1/31", "finished"));
     EXPECT_THAT(result.log, testing::Contains("1/30 無法連線"));
     std::vector<std::string> failures;
     for (const LogLine& line : failing.failures())
-        failures.push_back(text(line.date) + " " + line.text);
+        failures.push_back(text(line.date) + " " + tables::fromCp950(line.text));
     EXPECT_THAT(failures, ElementsAre("1/30 無法連線", "1/31 第 3 列：不是數字"));
 }
 
@@ -117,7 +119,7 @@ TEST(RangePlan, CancelLetsTheRequestInFlightFinishThenStops)
     RangePlan plan(day(1, 30), day(2, 3), true, [](Day) { return false; });
     const Played result = run(plan, {}, [&](Day date) {
         if (date == day(1, 31))
-            plan.cancel("已取消");
+            plan.cancel(tables::toCp950("已取消"));
     });
     EXPECT_THAT(result.steps, ElementsAre("fetch 1/30", "fetch 1/31", "stopped: 已取消"));
     EXPECT_EQ(result.log.size(), 2u) << "the date in flight is reported whole";
@@ -129,7 +131,7 @@ TEST(RangePlan, AfterAKillTheSameRangeGoesOnWhereTheSavedFileEnds)
     RangePlan first(day(1, 30), day(2, 2), true, [&](Day date) { return saved.contains(date); });
     run(first, {}, [&](Day date) {
         if (date == day(2, 1))
-            first.cancel("已取消");  // as good as a kill after 1/31 was saved
+            first.cancel(tables::toCp950("已取消"));  // as good as a kill after 1/31 was saved
         else
             saved.insert(date);
     });
