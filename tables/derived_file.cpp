@@ -1,7 +1,7 @@
 #include "tables/derived_file.h"
 
 #include "tables/cp950.h"
-#include "tables/folder_lock.h"
+#include "tables/shared_file.h"
 #include "tables/table_file.h"
 
 #include <chrono>
@@ -65,11 +65,14 @@ DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path)
 std::optional<std::string> changeDerivedFile(Table empty, const std::filesystem::path& path,
                                              const std::function<void(Table&)>& change)
 {
-    const FolderLock lock(path.parent_path());
-    DerivedTable derived = readDerivedFile(std::move(empty), path);
-    change(derived.table);
-    writeTableFile(derived.table, path);
-    return derived.notice;
+    std::optional<std::string> notice;
+    changeSharedFile(
+        empty, path, [&](Table& table) { notice = openDerivedFile(table, path); },
+        [&](Table& table) {
+            change(table);
+            return true;
+        });
+    return notice;
 }
 
 }  // namespace tables

@@ -29,10 +29,9 @@ struct DerivedTable {
 // Reads the file into the empty table given, as openDerivedFile.
 DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path);
 
-// Every change of a derived file: under the folder's save lock, the file as
-// it is now is read into the empty table given, changed, and replaced whole,
-// so that what another writer kept meanwhile stays. Returns the notice of
-// the reading; throws as the write fails.
+// Every change of a derived file, as changeSharedFile makes it, the file
+// read as openDerivedFile reads it into the empty table given. Returns the
+// notice of the reading; throws as the write fails.
 std::optional<std::string> changeDerivedFile(Table empty, const std::filesystem::path& path,
                                              const std::function<void(Table&)>& change);
 

@@ -4,7 +4,7 @@
 
 #include "tables/cp950.h"
 #include "tables/data_files.h"
-#include "tables/folder_lock.h"
+#include "tables/shared_file.h"
 #include "tables/table_file.h"
 #include "tables/trade_tables.h"
 
@@ -86,21 +86,22 @@ WatchListFile::WatchListFile(std::filesystem::path folder, const tables::Regiona
 tables::Table WatchListFile::read() const
 {
     tables::Table stocks = tables::makeStockList(m_settings);
-    const auto path = tables::stockListFileIn(m_folder);
-    if (const auto reading = tables::openTableFile(stocks, path))
-        tables::requireWhole(path, *reading);
+    readInto(stocks);
     return stocks;
 }
 
-template <typename Change>
-bool WatchListFile::change(Change change) const
+void WatchListFile::readInto(tables::Table& stocks) const
 {
-    const tables::FolderLock lock(m_folder);
-    tables::Table stocks = read();
-    if (!change(stocks))
-        return false;
-    tables::writeTableFile(stocks, tables::stockListFileIn(m_folder));
-    return true;
+    const auto path = tables::stockListFileIn(m_folder);
+    if (const auto reading = tables::openTableFile(stocks, path))
+        tables::requireWhole(path, *reading);
+}
+
+bool WatchListFile::change(const std::function<bool(tables::Table&)>& change) const
+{
+    tables::Table stocks = tables::makeStockList(m_settings);
+    return tables::changeSharedFile(
+        stocks, tables::stockListFileIn(m_folder), [this](tables::Table& table) { readInto(table); }, change);
 }
 
 WatchListFile::Added WatchListFile::add(std::string_view code, const tables::Table& directory, bool evenIfUnknown) const

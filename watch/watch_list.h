@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,9 +59,10 @@ public:
     void takeNews(std::string_view code, const tables::Table& directory) const;
 
 private:
+    // Reads the file's list, whole or not at all.
+    void readInto(tables::Table& stocks) const;
     // Applies change to the file's list and writes it when change says it changed something.
-    template <typename Change>
-    bool change(Change change) const;
+    bool change(const std::function<bool(tables::Table&)>& change) const;
 
     std::filesystem::path m_folder;
     tables::RegionalSettings m_settings;
