@@ -35,6 +35,8 @@ public:
     std::unique_ptr<collect::LegacyRun> legacyRun(QWebEnginePage& page, collect::LegacyRun::View view);
     std::unique_ptr<collect::RangeRun> rangeRun(const collect::RangeRun::Range& range);
     std::unique_ptr<collect::DirectoryRefresh> directoryRefresh();
+    // The data folder's directory of securities, the one every run keeps.
+    const watch::DirectoryFile& directory() const { return m_directory; }
 
 private:
     QNetworkAccessManager& m_network;

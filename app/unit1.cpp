@@ -109,7 +109,7 @@ void TForm1::createControls()
                                   [this](const collect::RangeRun::Range& range) { return m_runs.rangeRun(range); }, this);
     listButton = flatButton(ToolBar2, "清單", QIcon(), 60);
     watchListDialog = new WatchListDialog(
-        m_dataFiles.folder(), settings, [this] { return tables::collectedDays(dxMemData1); },
+        m_dataFiles.folder(), m_runs.directory(), settings, [this] { return tables::collectedDays(dxMemData1); },
         [this] { return m_runs.directoryRefresh(); },
         this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();

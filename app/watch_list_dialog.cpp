@@ -39,10 +39,11 @@ void warn(QWidget* parent, const QString& text)
 
 }  // namespace
 
-WatchListDialog::WatchListDialog(std::filesystem::path folder, const tables::RegionalSettings& settings,
+WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::DirectoryFile directory,
+                                 const tables::RegionalSettings& settings,
                                  std::function<std::vector<std::chrono::sys_days>()> collectedDays,
                                  RefreshMaker makeRefresh, QWidget* parent)
-    : QDialog(parent), m_list(folder, settings), m_folder(std::move(folder)), m_collectedDays(std::move(collectedDays)),
+    : QDialog(parent), m_list(folder, settings), m_directoryFile(std::move(directory)), m_collectedDays(std::move(collectedDays)),
       m_directory(tables::makeDirectoryTable(settings)), m_makeRefresh(std::move(makeRefresh))
 {
     setWindowTitle("清單：要收集的證券（StockID）");
@@ -106,7 +107,7 @@ void WatchListDialog::showEvent(QShowEvent* event)
 
 void WatchListDialog::refresh()
 {
-    m_directory = watch::DirectoryFile(m_folder).read().table;
+    m_directory = m_directoryFile.read().table;
     QStringList offered;
     for (int row = 0; row < m_directory.recordCount(); ++row)
         offered << directoryLine(m_directory, row);

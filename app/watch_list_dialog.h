@@ -32,7 +32,7 @@ class WatchListDialog : public QDialog {
 public:
     using RefreshMaker = std::function<std::unique_ptr<collect::DirectoryRefresh>()>;
 
-    WatchListDialog(std::filesystem::path folder, const tables::RegionalSettings& settings,
+    WatchListDialog(const std::filesystem::path& folder, watch::DirectoryFile directory, const tables::RegionalSettings& settings,
                     std::function<std::vector<std::chrono::sys_days>()> collectedDays, RefreshMaker makeRefresh,
                     QWidget* parent);
 
@@ -67,7 +67,7 @@ private:
     void changed();
 
     watch::WatchListFile m_list;
-    std::filesystem::path m_folder;
+    watch::DirectoryFile m_directoryFile;
     std::function<std::vector<std::chrono::sys_days>()> m_collectedDays;
     tables::Table m_directory;
     QStringListModel* m_offered;  // what the code editor completes from
