@@ -21,7 +21,7 @@
 namespace {
 
 const char* const windowCaption = "抓取臺灣證券交易所--股市交易資訊";
-const char* const notice = "【註：以上資料，僅供參考不作交易之依據！】";
+const char* const referenceOnly = "【註：以上資料，僅供參考不作交易之依據！】";
 
 }  // namespace
 
@@ -129,7 +129,7 @@ void TForm1::createControls()
     StatusBar1->setFont(QApplication::font());  // the system's status bar font
     StatusPanel0 = new QLabel(StatusBar1);
     StatusPanel0->setFixedWidth(200);
-    StatusPanel1 = new QLabel(notice, StatusBar1);
+    StatusPanel1 = new QLabel(referenceOnly, StatusBar1);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1, 1);
     // Which folder's files these are: beside the program, the user's data folder, or --data-dir.
