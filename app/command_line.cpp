@@ -63,6 +63,8 @@ std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const
     if (parser.isSet("collect") && parser.isSet("collect-events"))
         throw CommandLineError("--collect and --collect-events: one at a time");
     if (!parser.isSet("collect") && !parser.isSet("collect-events")) {
+        if (parser.isSet("all"))
+            throw CommandLineError("--all goes with --collect");
         if (!dates.isEmpty())
             throw CommandLineError("unexpected '" + dates.front().toStdString() + "': dates go with --collect");
         return std::nullopt;
@@ -74,6 +76,9 @@ std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const
                        option == u"collect-events"};
     if (range.to < range.from)
         throw CommandLineError(QStringLiteral("--%1: TO comes before FROM").arg(option).toStdString());
+    range.wholeMarket = parser.isSet("all");
+    if (range.wholeMarket && range.eventsOnly)
+        throw CommandLineError("--all goes with --collect");
     return range;
 }
 
@@ -100,8 +105,11 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"collect", "Collects the dates FROM to TO (default FROM) from today's exchanges without a window, "
                     "passing Sundays and dates already collected and saving Trade after each date (merged "
                     "with what another program saved meanwhile), for a daily job such as cron. Exits 0 when "
-                    "every date came in, was passed or had no trading, 1 when the range stopped (also for "
-                    "TERM, INT or HUP), 2 for a command line it cannot follow."},
+                    "everything read, 1 when anything failed (each failure named at the end) or the range "
+                    "stopped (also for TERM, INT or HUP), 2 for a command line it cannot follow."},
+        {"all", "With --collect: every security of both markets (warrants left out), not only the codes of "
+                "StockID, which stays as it is. A date counts as collected when Trade holds more of its records "
+                "than StockID has codes."},
     });
     parser.addOptions({
         {"collect-events", "Collects the corporate actions (dividends, splits, capital reductions, par value "

@@ -16,6 +16,7 @@ struct CollectDates {
     std::chrono::sys_days from;
     std::chrono::sys_days to;
     bool eventsOnly = false;
+    bool wholeMarket = false;  // --all
 };
 
 // --series CODE [--adjusted]: one security's days as CSV.

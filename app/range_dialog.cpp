@@ -21,6 +21,7 @@ RangeDialog::RangeDialog(const tables::RegionalSettings& settings, std::chrono::
     : QDialog(parent),
       fromEdit(new DateEdit(settings, this)),
       toEdit(new DateEdit(settings, this)),
+      wholeMarket(new QCheckBox("全市場（上市、上櫃的所有證券，權證除外；不改變清單）", this)),
       skipCollected(new QCheckBox("略過已有的日期", this)),
       saveEachDay(new QCheckBox("每完成一日即存檔", this)),
       estimate(new QLabel(this)),
@@ -53,6 +54,7 @@ void RangeDialog::layOut()
     form->addRow("起始日期", fromEdit);
     form->addRow("結束日期", toEdit);
     form->addRow("資料來源", new QLabel("證交所（上市，及清單中的上櫃證券）", this));
+    form->addRow(wholeMarket);
     form->addRow(skipCollected);
     form->addRow(saveEachDay);
     form->addRow(estimate);
@@ -118,7 +120,8 @@ void RangeDialog::start()
     if (isRunning() || !from || !to || *to < *from)
         return;
     log->clear();
-    m_run = m_makeRun({bridge::toDay(*from), bridge::toDay(*to), skipCollected->isChecked(), saveEachDay->isChecked()});
+    m_run = m_makeRun({bridge::toDay(*from), bridge::toDay(*to), skipCollected->isChecked(), saveEachDay->isChecked(),
+                       wholeMarket->isChecked()});
     connect(m_run.get(), &collect::RangeRun::logged, this, [this](const QString& line) {
         log->addItem(line);
         log->scrollToBottom();

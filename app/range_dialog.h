@@ -46,6 +46,7 @@ public:
 
     DateEdit* fromEdit;
     DateEdit* toEdit;
+    QCheckBox* wholeMarket;
     QCheckBox* skipCollected;
     QCheckBox* saveEachDay;
     QLabel* estimate;

@@ -96,7 +96,9 @@ void RangeRun::stop(const QString& reason)
 
 void RangeRun::fetch(range::Day day)
 {
-    exchange::DayFetch::Request request{m_sites, day, bridge::screenText(dateText(day)), exchange::listedCodesOf(m_tables.stocks)};
+    exchange::DayFetch::Request request{m_sites, day, bridge::screenText(dateText(day)), std::nullopt};
+    if (!m_range.wholeMarket)
+        request.listedCodes = exchange::listedCodesOf(m_tables.stocks);
     m_fetch = std::make_unique<exchange::DayFetch>(
         m_network, m_limiter, std::move(request),
         [this](const QString& status) { emit statusChanged(status); },
@@ -160,9 +162,12 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
     return result;
 }
 
+// For the whole market, a date the stock list's codes alone were collected
+// for is still to collect: it holds no more records than the list has codes.
 bool RangeRun::isCollected(range::Day day) const
 {
-    return !tables::recordsOfDate(m_tables.trades.trades(), day).empty();
+    const auto held = static_cast<int>(tables::recordsOfDate(m_tables.trades.trades(), day).size());
+    return held > (m_range.wholeMarket ? m_tables.stocks.recordCount() : 0);
 }
 
 std::string RangeRun::dateText(range::Day day) const

@@ -39,6 +39,7 @@ public:
         range::Day to;
         bool skipCollected = true;
         bool saveEachDay = true;
+        bool wholeMarket = false;  // every security of both markets, warrants left out; else the stock list's
     };
     struct Tables {
         tables::TradeStore& trades;

@@ -93,7 +93,7 @@ void DayFetch::take(Market market, const QByteArray& body)
     if (!answer.hasQuotes && market == Market::Twse)
         return finish(DayQuotes::Outcome::NoQuotes,
                       QStringLiteral("%1沒有 %2 的行情資料").arg(exchangeName(market), m_request.dateText));
-    if (market == Market::Twse && m_found.size() < m_request.listedCodes.size())
+    if (market == Market::Twse && (!m_request.listedCodes || m_found.size() < m_request.listedCodes->size()))
         return ask(Market::Tpex);
     finish(DayQuotes::Outcome::Quotes);
 }
@@ -108,7 +108,7 @@ void DayFetch::keepListedRows(Market market, QuoteTable table)
     const RecordConverter converter(market, shown.table);
     for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
         const std::string code(converter.code(row));
-        bool listed = m_request.listedCodes.contains(code) && m_found.insert(code).second;
+        bool listed = isKept(market, code) && m_found.insert(code).second;
         if (listed) {
             try {
                 m_quotes.records.push_back(converter.record(row));
@@ -121,6 +121,16 @@ void DayFetch::keepListedRows(Market market, QuoteTable table)
         shown.imported.push_back(listed);
     }
     m_quotes.tables.push_back(std::move(shown));
+}
+
+// A listed code; for the whole market every code but a warrant. TWSE's
+// answer has none; TPEx's warrants are its six-character codes beginning
+// with 7 (726631, 7xxxxP), by far most of its rows.
+bool DayFetch::isKept(Market market, const std::string& code) const
+{
+    if (m_request.listedCodes)
+        return m_request.listedCodes->contains(code);
+    return market == Market::Twse || !(code.size() == 6 && code.front() == '7');
 }
 
 // An exchange, the answer's path and the date asked of it, as every message names them.

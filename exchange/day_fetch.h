@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ struct DayQuotes {
 };
 
 // Collects one date's quotes from today's exchanges: TWSE, and TPEx only for
-// listed codes that TWSE lacks. Each request waits its turn at the limiter,
+// listed codes that TWSE lacks, or for the whole market. Each request waits its turn at the limiter,
 // counting down in the status text. done is called once, on the event loop,
 // and must not destroy the fetch; destroying it before then drops the request.
 class DayFetch : public QObject {
@@ -67,7 +68,8 @@ public:
         ExchangeSites sites;
         std::chrono::sys_days date;
         QString dateText;                   // the date as the user writes it, for messages
-        std::set<std::string> listedCodes;  // UTF-8
+        // UTF-8; none: the whole market, warrants left out
+        std::optional<std::set<std::string>> listedCodes;
     };
 
     DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
@@ -78,6 +80,7 @@ private:
     void ask(Market market);
     void take(Market market, const QByteArray& body);
     void keepListedRows(Market market, QuoteTable table);
+    bool isKept(Market market, const std::string& code) const;
     void fail(const QString& message, DayQuotes::Outcome outcome = DayQuotes::Outcome::Failed);
     void finish(DayQuotes::Outcome outcome, const QString& message = {});
     QString where(Market market) const;

@@ -392,6 +392,37 @@ TEST_F(CollectTest, EveryKindOfEventOfBothMarketsAdjustsItsSeries)
     }
 }
 
+// --all keeps every security of both markets but the warrants, each record
+// as the stock list's codes are kept, and leaves the list as it is.
+TEST_F(CollectTest, TheWholeMarketIsKeptAsTheListsCodesAre)
+{
+    serveDay(QDate(2023, 1, 30));
+    server.serve("/www/zh-tw/afterTrading/dailyQuotes?date=2023/01/30&response=json", fixture("tpex_20230130.json"),
+                 "application/json");
+    const std::string list = "StockID\r\n2330\r\n6488\r\n";
+    writeFile(data.path("StockID"), list);
+    ASSERT_EQ(collect({"2023-01-30"}).exitCode, 0);
+    const std::string listed = readFile(data.path("Trade"));
+
+    const Finished whole = collect({"2023-01-30", "--all"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_EQ(whole.out.split(u'\n').front(), "2023/1/30 上市 7 筆、上櫃 5 筆，加入 9 筆")
+        << "a date holding no more records than the list has codes is asked again, and nothing doubled";
+    const std::string all = readFile(data.path("Trade"));
+    EXPECT_EQ(savedDates().size(), 11u) << "7 listed, 4 over the counter, the warrant 730001 left out";
+    for (const char* code : {"\r\n2330\t", "\r\n6488\t"}) {
+        const auto at = listed.find(code);
+        const std::string line = listed.substr(at, listed.find("\r\n", at + 2) - at);
+        EXPECT_NE(all.find(line), std::string::npos) << code << ": kept byte for byte as the list's";
+    }
+    EXPECT_EQ(all.find("\r\n730001\t"), std::string::npos);
+    EXPECT_EQ(readFile(data.path("StockID")), list);
+
+    const Finished again = collect({"2023-01-30", "--all"});
+    EXPECT_EQ(again.out.split(u'\n').front(), "2023/1/30 略過 (已有)");
+    EXPECT_EQ(readFile(data.path("Trade")), all);
+}
+
 // A source that answers a maintenance page or an error is named at the end;
 // every other source is still asked, and kept, and so is what the failed
 // one gave before.

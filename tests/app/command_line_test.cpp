@@ -48,6 +48,8 @@ TEST(CommandLine, CollectTakesDatesInEitherForm)
     ASSERT_TRUE(one.collect);
     EXPECT_EQ(one.collect->from, sys_days(2023y / 1 / 30));
     EXPECT_EQ(one.collect->to, sys_days(2023y / 1 / 30));
+    EXPECT_FALSE(one.collect->wholeMarket);
+    EXPECT_TRUE(read({"--collect", "2023-01-30", "--all"}).collect->wholeMarket);
     const CommandLine two = read({"--collect", "2023/1/2", "2023-01-31"});
     EXPECT_EQ(two.collect->from, sys_days(2023y / 1 / 2));
     EXPECT_EQ(two.collect->to, sys_days(2023y / 1 / 31));
@@ -60,7 +62,8 @@ TEST(CommandLine, RefusesWhatItCannotFollow)
           QStringList{"--request-interval=soon"}, QStringList{"--lock-wait=-5"}, QStringList{"--no-such-option"}, QStringList{"2023-01-30"},
           QStringList{"--collect"}, QStringList{"--collect", "2023-02-30"}, QStringList{"--collect-events"},
           QStringList{"--collect", "--collect-events", "2023-01-30"}, QStringList{"--series"}, QStringList{"--adjusted"},
-          QStringList{"--series", "0050", "--collect", "2023-01-30"}}) {
+          QStringList{"--series", "0050", "--collect", "2023-01-30"}, QStringList{"--all"},
+          QStringList{"--collect-events", "2023-01-30", "--all"}}) {
         EXPECT_THROW(read(arguments), CommandLineError) << arguments.join(' ').toStdString();
     }
 }

@@ -25,6 +25,7 @@
 using namespace std::chrono_literals;
 using exchange::DayQuotes;
 using Outcome = exchange::DayQuotes::Outcome;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace exchange {
@@ -75,7 +76,10 @@ public:
     }
 
     // What a fetch of date for codes comes to, once its answers are in.
-    DayQuotes fetch(const std::set<std::string>& codes, QDate date = tradingDay)
+    DayQuotes fetch(const std::set<std::string>& codes, QDate date = tradingDay) { return fetchOf(codes, date); }
+
+    // codes: none for the whole market.
+    DayQuotes fetchOf(const std::optional<std::set<std::string>>& codes, QDate date = tradingDay)
     {
         std::optional<DayQuotes> quotes;
         int calls = 0;
@@ -168,6 +172,16 @@ TEST(DayFetch, GivesTheListedRowsInAnswerOrderAskingTpexOnlyForWhatTheStockExcha
     }
 }
 
+TEST(DayFetch, TheWholeMarketIsEveryRowOfBothExchangesButTheWarrants)
+{
+    LocalExchanges exchanges;
+    const DayQuotes quotes = exchanges.fetchOf(std::nullopt);
+    EXPECT_EQ(quotes.outcome, Outcome::Quotes);
+    EXPECT_THAT(codesOf(quotes), ElementsAre("2330", "1101", "2317", "0050", "2881", "00632R", "9958", "6488", "8069",
+                                             "006201", "5483"));
+    EXPECT_THAT(shownOf(quotes), ElementsAre("twse 1111111", "tpex 10111")) << "730001 is a warrant";
+}
+
 TEST(DayFetch, ADayWithoutTradingHasNoQuotesAndTpexIsNotAsked)
 {
     const QDate saturday(2023, 1, 28);
@@ -238,7 +252,7 @@ TEST(DayFetch, ARowThatDoesNotConvertIsLeftOutAndNamed)
     exchanges.server.serve(tpexAnswerPath(tradingDay), badCell, json);
     const DayQuotes quotes = exchanges.fetch({"2330", "6488", "5483"});
     EXPECT_EQ(quotes.outcome, Outcome::Quotes);
-    EXPECT_THAT(codesOf(quotes), testing::ElementsAre("2330", "5483"));
+    EXPECT_THAT(codesOf(quotes), ElementsAre("2330", "5483"));
     ASSERT_EQ(quotes.problems.size(), 1);
     EXPECT_THAT(quotes.problems.front().toStdString(),
                 testing::MatchesRegex("櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 [0-9]+ 列："
