@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -78,7 +79,21 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
 {
     QEventLoop loop;
     std::optional<QString> stopped;
-    QObject::connect(&run, &Run::logged, &loop, [](const QString& line) { std::cout << line.toStdString() << std::endl; });
+    // On a terminal, a range also keeps a last line saying how far it is and
+    // how long it still takes; the log's lines go above it.
+    const bool showProgress = ::isatty(STDERR_FILENO) != 0 && requires { run.progressText(); };
+    const auto clearProgress = [showProgress] {
+        if (showProgress)
+            std::cerr << "\r\033[K" << std::flush;
+    };
+    QObject::connect(&run, &Run::logged, &loop, [&run, showProgress, clearProgress](const QString& line) {
+        clearProgress();
+        std::cout << line.toStdString() << std::endl;
+        if constexpr (requires { run.progressText(); }) {
+            if (showProgress)
+                std::cerr << run.progressText().toStdString() << std::flush;
+        }
+    });
     QObject::connect(&run, &Run::finished, &loop, [&](bool completed, const QString& message) {
         if (!completed)
             stopped = message;
@@ -90,6 +105,7 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
     // Started from the loop, so that a run that ends at once still ends it.
     QMetaObject::invokeMethod(&loop, [&run] { run.start(); }, Qt::QueuedConnection);
     loop.exec();
+    clearProgress();
     return stopped;
 }
 

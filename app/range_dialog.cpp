@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 
 #include "bridge/dates.h"
+#include "collect/run_end.h"
 #include "dialogs/message_box.h"
 
 #include <QCheckBox>
@@ -88,12 +89,6 @@ bool RangeDialog::isRunning() const
     return m_run && m_run->isRunning();
 }
 
-QString RangeDialog::duration(int requests) const
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_interval * requests).count();
-    return seconds < 60 ? QStringLiteral("%1 秒").arg(seconds) : QStringLiteral("%1 分鐘").arg((seconds + 59) / 60);
-}
-
 // Each day but Sunday takes one request at least, spaced by the interval.
 void RangeDialog::showEstimate()
 {
@@ -109,7 +104,7 @@ void RangeDialog::showEstimate()
     estimate->setText(QStringLiteral("要查詢 %1 天（週日略過），每次要求間隔 %2 秒，預計約需 %3")
                           .arg(days)
                           .arg(std::chrono::duration<double>(m_interval).count())
-                          .arg(duration(days)));
+                          .arg(collect::durationText(range::timeLeft(days, 0, {}, m_interval))));
 }
 
 void RangeDialog::start()
@@ -166,7 +161,7 @@ void RangeDialog::showProgress()
     progress->setRange(0, std::max(plan.dateCount(), 1));
     progress->setValue(plan.datesDone());
     recordsAdded->setText(QStringLiteral("已加入 %1 筆").arg(m_run->recordsAdded()));
-    timeLeft->setText("剩餘時間約 " + duration(plan.daysLeftToAsk()));
+    timeLeft->setText(m_run->progressText());
 }
 
 void RangeDialog::finish(bool completed, const QString& message)

@@ -66,7 +66,6 @@ private:
     void showEstimate();
     void showProgress();
     void finish(bool completed, const QString& message);
-    QString duration(int requests) const;
 
     std::chrono::milliseconds m_interval;
     RunMaker m_makeRun;

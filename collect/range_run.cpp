@@ -29,6 +29,7 @@ RangeRun::~RangeRun() = default;
 void RangeRun::start()
 {
     m_running = true;
+    m_started = m_limiter.clock().now();
     try {
         m_tables.trades.catchUp();
     } catch (const std::exception& error) {
@@ -96,6 +97,7 @@ void RangeRun::stop(const QString& reason)
 
 void RangeRun::fetch(range::Day day)
 {
+    ++m_requests;
     exchange::DayFetch::Request request{m_sites, day, bridge::screenText(dateText(day)), std::nullopt};
     if (!m_range.wholeMarket)
         request.listedCodes = exchange::listedCodesOf(m_tables.stocks);
@@ -164,6 +166,20 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
 
 // For the whole market, a date the stock list's codes alone were collected
 // for is still to collect: it holds no more records than the list has codes.
+std::chrono::seconds RangeRun::timeLeft() const
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(m_limiter.clock().now() - m_started);
+    return range::timeLeft(m_plan.daysLeftToAsk(), m_requests, elapsed, m_limiter.interval());
+}
+
+QString RangeRun::progressText() const
+{
+    return QStringLiteral("已完成 %1 / %2 日，剩餘時間約 %3")
+        .arg(m_plan.datesDone())
+        .arg(m_plan.dateCount())
+        .arg(durationText(timeLeft()));
+}
+
 bool RangeRun::isCollected(range::Day day) const
 {
     const auto held = static_cast<int>(tables::recordsOfDate(m_tables.trades.trades(), day).size());

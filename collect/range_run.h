@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ public:
     void cancel(const QString& reason = QStringLiteral("已取消"));
     bool isRunning() const { return m_running; }
     const range::RangePlan& plan() const { return m_plan; }
+    // The time the dates left take at the pace so far.
+    std::chrono::seconds timeLeft() const;
+    // Dates done and left and the time left, in one line.
+    QString progressText() const;
     int recordsAdded() const { return m_added; }
 
 signals:
@@ -90,6 +95,8 @@ private:
     std::unique_ptr<EventRun> m_events;
     std::size_t m_logged = 0;
     int m_added = 0;
+    int m_requests = 0;
+    std::chrono::steady_clock::time_point m_started;
     bool m_running = false;
 };
 

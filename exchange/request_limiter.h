@@ -30,6 +30,9 @@ public:
     // A request to host goes out now.
     void requested(const std::string& host);
 
+    std::chrono::milliseconds interval() const { return m_interval; }
+    const Clock& clock() const { return m_clock; }
+
 private:
     std::chrono::milliseconds m_interval;
     const Clock& m_clock;

@@ -78,6 +78,14 @@ void RangePlan::advance()
     m_waitDue = false;
 }
 
+std::chrono::seconds timeLeft(int daysLeft, int requestsMade, std::chrono::seconds elapsed,
+                              std::chrono::milliseconds interval)
+{
+    if (requestsMade == 0)
+        return std::chrono::ceil<std::chrono::seconds>(interval * daysLeft);
+    return elapsed * daysLeft / requestsMade;
+}
+
 int daysToAsk(Day first, Day last)
 {
     int count = 0;

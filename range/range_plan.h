@@ -74,6 +74,12 @@ private:
     std::vector<LogLine> m_failures;
 };
 
+// How long the days left to ask take at the pace of the requests made so
+// far (the waits and retries among them), or at interval each before the
+// first: what a person following a long backfill wants to know.
+std::chrono::seconds timeLeft(int daysLeft, int requestsMade, std::chrono::seconds elapsed,
+                              std::chrono::milliseconds interval);
+
 // The exchanges never trade on a Sunday.
 bool isSunday(Day day);
 // The days from first to last that are no Sunday: each needs a request at most.

@@ -108,6 +108,13 @@ TEST(RangePlan, AFailedRequestIsTriedTwiceMoreThenThatDateIsGivenUpAndNamed)
     EXPECT_THAT(failures, ElementsAre("1/30 無法連線", "1/31 第 3 列：不是數字"));
 }
 
+TEST(RangePlan, TheTimeLeftGoesAtThePaceSoFar)
+{
+    EXPECT_EQ(timeLeft(100, 0, 0s, 5000ms), 500s) << "the interval before the first request";
+    EXPECT_EQ(timeLeft(100, 10, 80s, 5000ms), 800s) << "8 s a request so far, waits and retries among them";
+    EXPECT_EQ(timeLeft(0, 10, 80s, 5000ms), 0s);
+}
+
 TEST(RangePlan, TheExchangesBlockStopsAtOnce)
 {
     RangePlan plan(day(1, 30), day(1, 31), true, [](Day) { return false; });
