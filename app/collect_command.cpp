@@ -144,6 +144,8 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
         tellError(error.what());
         return 1;
     }
+    if (const auto notice = files.trades().takeNotice())
+        tellError(*notice);
     if (TerminationSignals::anyReceived())
         return 1;
 

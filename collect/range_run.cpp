@@ -139,12 +139,13 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
 // that fails stops the range, since going on would collect what is not kept.
 range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
 {
+    const tables::TradeStore::Append append = m_tables.trades.startAppend();
     const DayImport imported =
         importDay(quotes, day, dateText(day), true, m_tables.trades.trades(), m_tables.directory, m_progress);
     m_added += imported.added;
     if (m_range.saveEachDay) {
         try {
-            m_tables.trades.save(tables::TradeStore::SaveMode::Merge);
+            m_tables.trades.saveAppended(append);
         } catch (const std::exception& error) {
             return {range::DayResult::Kind::Blocked, tables::toCp950("存檔失敗：") + error.what()};
         }
@@ -157,8 +158,10 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
                 count(static_cast<int>(shown.table.rows.size())) + " 筆";
     }
     range::DayResult result{range::DayResult::Kind::Imported, tables::toCp950(text + "，加入 " + count(imported.added) + " 筆")};
-    if (imported.directoryNotice)
-        result.text += tables::toCp950("；") + *imported.directoryNotice;
+    for (const auto& notice : {imported.directoryNotice, m_tables.trades.takeNotice()}) {
+        if (notice)
+            result.text += tables::toCp950("；") + *notice;
+    }
     for (const QString& failure : imported.failures)
         result.problems.push_back(bridge::coreText(failure));
     return result;

@@ -25,7 +25,8 @@ namespace collect {
 
 // A range of dates collected from today's exchanges, one date after the
 // other, each exactly as RUN imports it (duplicate check on), and the trade
-// file saved after each when asked: a kill loses at most the date in flight.
+// file saved after each when asked, by appending the date's lines: a kill
+// loses at most the date in flight, and a date costs its own bytes.
 // It starts from the trade file as it is, and each save takes in what
 // another writer saved meanwhile. Once its dates are in, it asks for the
 // corporate actions they need (see eventSpansFor). A date that fails after

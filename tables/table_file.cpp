@@ -268,6 +268,22 @@ std::vector<LineProblem> unfinishedEnd(std::string_view text, std::vector<std::v
 
 }  // namespace
 
+std::string tableHeaderLine(const Table& table)
+{
+    std::string header;
+    appendHeader(header, table, storedFields(table));
+    return header.substr(0, header.size() - 2);
+}
+
+std::string tableLines(const Table& table, int first, int end)
+{
+    const std::vector<int> fields = storedFields(table);
+    std::string lines;
+    for (int row = first; row < end; ++row)
+        appendRecord(lines, table, fields, row);
+    return lines;
+}
+
 std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesystem::path& path)
 {
     if (!table.isOpen())
@@ -285,7 +301,8 @@ TableFileReading readTableFile(Table& table, const std::filesystem::path& path)
 {
     FileText file(path);
     auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
-    TableFileReading reading{file.fingerprint(), unfinishedEnd(file.text(), runs)};
+    TableFileReading reading{file.fingerprint(), unfinishedEnd(file.text(), runs), true,
+                             runs.front().empty() ? std::string() : std::string(runs.front().front())};
     if (runs.front().empty()) {
         reading.hasHeader = reading.whole();
         return reading;

@@ -26,6 +26,7 @@ struct TableFileReading {
     FileFingerprint file;
     std::vector<LineProblem> problems;  // in line order
     bool hasHeader = true;              // line 1 names the table's first field
+    std::string headerLine;             // line 1 as it stands, without its line break
 
     bool whole() const { return problems.empty(); }
 };
@@ -34,6 +35,12 @@ struct TableFileReading {
 // write leaves the previous file as it was. A closed table writes nothing.
 // Returns the file written.
 std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesystem::path& path);
+
+// The header line writeTableFile writes, without its line break; and the
+// lines of the records from first to end, each with its break: what an
+// append adds to a file of that header.
+std::string tableHeaderLine(const Table& table);
+std::string tableLines(const Table& table, int first, int end);
 
 // Replaces the table's records with those of the file's lines that read; a
 // line that does not is skipped, or kept with its missing values empty, and

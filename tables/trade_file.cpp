@@ -25,6 +25,18 @@ std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesyste
     return writeTableFile(trades, file);
 }
 
+std::string tradeHeaderLine(Table& trades)
+{
+    const PlainVolumes plain(trades);
+    return tableHeaderLine(trades);
+}
+
+std::string tradeLines(Table& trades, int first, int end)
+{
+    const PlainVolumes plain(trades);
+    return tableLines(trades, first, end);
+}
+
 std::optional<TableFileReading> openTradeFile(Table& trades, const std::filesystem::path& file)
 {
     const PlainVolumes plain(trades);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tables {
 
@@ -15,6 +16,11 @@ namespace tables {
 // Replaces the file atomically; a failed save leaves the previous file.
 // Returns the file written; nothing for a closed table, which writes nothing.
 std::optional<FileFingerprint> saveTradeFile(Table& trades, const std::filesystem::path& file);
+
+// The header line and the lines of records first..end, as saveTradeFile
+// writes them: what an append adds.
+std::string tradeHeaderLine(Table& trades);
+std::string tradeLines(Table& trades, int first, int end);
 
 // Replaces the trade table with the file's records, as openTableFile.
 std::optional<TableFileReading> openTradeFile(Table& trades, const std::filesystem::path& file);

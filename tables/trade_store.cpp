@@ -1,5 +1,7 @@
 #include "tables/trade_store.h"
 
+#include "tables/cp950.h"
+#include "tables/file_append.h"
 #include "tables/folder_lock.h"
 #include "tables/trade_file.h"
 #include "tables/trade_tables.h"
@@ -13,6 +15,7 @@ TradeStore::TradeStore(Table& trades, std::filesystem::path file)
 
 void TradeStore::open()
 {
+    cutUnfinishedAppend();
     m_known.reset();
     m_seen = TradeKeys();
     std::optional<TableFileReading> reading;
@@ -25,6 +28,7 @@ void TradeStore::open()
     // What was read stays seen; a file that was not read whole is not taken
     // for known, so that a save merges it first and so finds it damaged.
     synced(reading && reading->whole() ? std::optional(reading->file) : std::nullopt);
+    m_ownLayout = reading && reading->headerLine == tradeHeaderLine(m_trades);
     requireWhole(reading);
 }
 
@@ -39,6 +43,49 @@ void TradeStore::requireWhole(const std::optional<TableFileReading>& reading)
 void TradeStore::save(SaveMode mode)
 {
     const FolderLock lock(m_file.parent_path());
+    saveLocked(mode);
+}
+
+void TradeStore::saveAppended(const Append& append)
+{
+    const FolderLock lock(m_file.parent_path());
+    if (!appendLocked(append))
+        saveLocked(SaveMode::Merge);
+}
+
+bool TradeStore::appendLocked(const Append& append)
+{
+    cutUnfinishedAppendLocked();
+    const auto entry = entryOf(m_file);
+    if (!m_ownLayout || !m_known || !entry || !entry->sameEntryAs(*m_known))
+        return false;
+    const FileFingerprint appended =
+        appendToFile(m_file, *entry, tradeLines(m_trades, append.firstRecord, m_trades.recordCount()));
+    m_known = appended;
+    m_changed.reset();
+    m_lastLook = appended;
+    m_seen.add(m_trades);
+    if (append.tableWasSaved)
+        m_syncedChanges = m_trades.changeCount();
+    return true;
+}
+
+void TradeStore::cutUnfinishedAppend()
+{
+    const FolderLock lock(m_file.parent_path());
+    cutUnfinishedAppendLocked();
+}
+
+void TradeStore::cutUnfinishedAppendLocked()
+{
+    if (const auto cut = tables::cutUnfinishedAppend(m_file); cut && *cut > 0)
+        m_notice = toCp950("「" + m_file.string() + "」的最後 " + std::to_string(*cut) +
+                           " 個位元組是一次中斷的附加，沒有寫完，已切除。");
+}
+
+void TradeStore::saveLocked(SaveMode mode)
+{
+    cutUnfinishedAppendLocked();
     if (isDamagedFile())
         mergeFile();  // fails again, naming the lines
     // A new entry is merged without first hashing it: the merge reads it
@@ -48,6 +95,7 @@ void TradeStore::save(SaveMode mode)
     const auto written = saveTradeFile(m_trades, m_file);
     m_seen = TradeKeys();
     synced(written);
+    m_ownLayout = true;
 }
 
 void TradeStore::synced(const std::optional<FileFingerprint>& file)
@@ -115,6 +163,7 @@ int TradeStore::mergeFile()
 
 bool TradeStore::catchUp()
 {
+    cutUnfinishedAppend();
     if (!changedBehind())
         return false;
     if (hasUnsavedChanges())

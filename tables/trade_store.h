@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace tables {
 
@@ -36,6 +38,20 @@ public:
     // Fails, writing nothing, over a file that does not read whole.
     void save(SaveMode mode);
 
+    // A day's records about to be added at the end of the table.
+    struct Append {
+        int firstRecord;
+        bool tableWasSaved;  // nothing else unsaved: after the append, nothing is
+    };
+    Append startAppend() const { return {m_trades.recordCount(), !hasUnsavedChanges()}; }
+    // Saves the records added since startAppend by appending their lines to
+    // the file: a day costs its own bytes, not the history's. A file that is
+    // not the one last seen, or not in the program's own layout, is saved as
+    // save(Merge) saves it.
+    void saveAppended(const Append& append);
+    // What to tell the user of an unfinished append cut back, once (code page 950).
+    std::optional<std::string> takeNotice() { return std::exchange(m_notice, std::nullopt); }
+
     // The file exists and is not what the table last read or wrote, or the
     // table never read it. Reads the file only when its entry changed.
     bool changedBehind();
@@ -57,6 +73,11 @@ private:
     // The file stands there as it was when it last did not read whole.
     bool isDamagedFile() const;
     void synced(const std::optional<FileFingerprint>& file);
+    void saveLocked(SaveMode mode);
+    bool appendLocked(const Append& append);
+    // A killed append's torn tail goes first, before the file is read or written.
+    void cutUnfinishedAppend();
+    void cutUnfinishedAppendLocked();
     // Fails when reading did not come out whole, remembering the file as one not to write over.
     void requireWhole(const std::optional<TableFileReading>& reading);
 
@@ -68,6 +89,8 @@ private:
     std::optional<FileFingerprint> m_damaged;  // the file last found not to read whole
     TradeKeys m_seen;                          // every record the table read from the file or wrote to it
     std::uint64_t m_syncedChanges;
+    bool m_ownLayout = false;  // the file's header is the one saves write: lines may be appended
+    std::optional<std::string> m_notice;
 };
 
 }  // namespace tables

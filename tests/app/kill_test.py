@@ -42,8 +42,14 @@ def history(path):
 
 
 def check_whole(folder):
-    """Whole lines, whole records, and the week's days whole or absent."""
+    """Whole lines, whole records, and the week's days whole or absent. A kill
+    in the middle of an append may leave a tail its journal names, which the
+    next run cuts back before anything else: only what comes before it counts."""
     text = (folder / "Trade").read_bytes()
+    journal = folder / ".Trade.append"
+    words = journal.read_text().split() if journal.exists() else []
+    if len(words) == 2 and (folder / "Trade").stat().st_ino == int(words[0]):
+        text = text[:int(words[1])]  # a journal torn while written: the append had not begun
     assert text.endswith(b"\r\n"), "Trade ends inside a line"
     per_day = {}
     for line in text.split(b"\r\n")[1:-1]:

@@ -3,6 +3,7 @@
 // the file changed behind its table.
 #include "tables/cp950.h"
 #include "tables/errors.h"
+#include "tables/file_fingerprint.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_file.h"
 #include "tables/trade_merge.h"
@@ -14,6 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 using namespace tables;
@@ -214,6 +217,76 @@ TEST_F(TradeStoreTest, ASaveKeepsTheFilesModeAndNeverReplacesAReadOnlyOne)
     trades.deleteRecord();
     EXPECT_THROW(store.save(TradeStore::SaveMode::Overwrite), Error);
     EXPECT_EQ(readFile(dir.path("Trade")), before);
+}
+
+// Adds records at the end of the table, as a collected day does.
+void addRecords(Table& trades, const std::vector<std::string>& records)
+{
+    const Table added = tradesOf(records);
+    for (int row = 0; row < added.recordCount(); ++row) {
+        PendingRecord pending(trades);
+        trades.setText(TradeField::TradeDate, added.text(row, TradeField::TradeDate));
+        trades.setText(TradeField::StockId, added.text(row, TradeField::StockId));
+        trades.setNumber(TradeField::ClosingPrice, added.number(row, TradeField::ClosingPrice));
+        pending.post();
+    }
+}
+
+// A collected day costs its own bytes: the history is not written again.
+TEST_F(TradeStoreTest, ADayIsAppendedToTheFileLastSeenAndElseSavedWhole)
+{
+    saveElsewhere({"2023/1/30 2330 10"});
+    store.open();
+    const std::string history = readFile(dir.path("Trade"));
+    const auto day = store.startAppend();
+    addRecords(trades, {"2023/1/31 2330 11", "2023/1/31 1101 30"});
+    store.saveAppended(day);
+    const std::string appended = readFile(dir.path("Trade"));
+    EXPECT_TRUE(appended.starts_with(history));
+    EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 4);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_FALSE(store.changedBehind()) << "the file appended to is the one known";
+    Table saved = tradesOf({});
+    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+    EXPECT_THAT(recordsOf(saved), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"));
+
+    // Another writer saved meanwhile: the day is saved with a merge, as before.
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30", "2023/2/1 9999 1"});
+    const auto next = store.startAppend();
+    addRecords(trades, {"2023/2/1 2330 12"});
+    store.saveAppended(next);
+    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+    EXPECT_EQ(saved.recordCount(), 5) << "what the other writer saved stays";
+
+    // A file of other columns is written whole in the program's own.
+    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n");
+    store.open();
+    const auto third = store.startAppend();
+    addRecords(trades, {"2023/1/31 2330 11"});
+    store.saveAppended(third);
+    EXPECT_EQ(readFile(dir.path("Trade")).substr(0, 9), "StockID\tS");
+    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+}
+
+// A kill in the middle of an append leaves a tail its journal names: the
+// next writer cuts it back before anything else, and says so.
+TEST_F(TradeStoreTest, AnAppendLeftUnfinishedIsCutBackFirst)
+{
+    saveElsewhere({"2023/1/30 2330 10"});
+    const std::string history = readFile(dir.path("Trade"));
+    const auto entry = entryOf(dir.path("Trade"));
+    writeFile(dir.path(".Trade.append"), std::to_string(entry->inode) + " " + std::to_string(entry->size) + "\n");
+    std::ofstream(dir.path("Trade"), std::ios::app | std::ios::binary) << "2023/1/31\t2330\t1";
+    store.open();
+    EXPECT_EQ(readFile(dir.path("Trade")), history);
+    EXPECT_FALSE(std::filesystem::exists(dir.path(".Trade.append")));
+    EXPECT_THAT(fromCp950(store.takeNotice().value_or("")), testing::HasSubstr("最後 16 個位元組是一次中斷的附加"));
+
+    // A journal of a file since replaced names another file: nothing is cut.
+    writeFile(dir.path(".Trade.append"), "1 2\n");
+    store.open();
+    EXPECT_EQ(readFile(dir.path("Trade")), history);
+    EXPECT_FALSE(store.takeNotice());
 }
 
 }  // namespace
