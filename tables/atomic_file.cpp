@@ -36,9 +36,9 @@ std::optional<pid_t> writerOf(const std::string& name)
     return pid > 0 ? std::optional(pid) : std::nullopt;
 }
 
-// The file to be replaced, when there is one: its mode, owner and group go
-// to the new file. A file no one may write is the owner's to keep as it is.
-std::optional<struct stat> replacedFile(const std::filesystem::path& path)
+}  // namespace
+
+std::optional<struct stat> writableFile(const std::filesystem::path& path)
 {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -48,11 +48,10 @@ std::optional<struct stat> replacedFile(const std::filesystem::path& path)
     return status;
 }
 
-}  // namespace
-
 AtomicFile::AtomicFile(std::filesystem::path path) : m_path(std::move(path)), m_temporary(temporaryFor(m_path))
 {
-    const auto replaced = replacedFile(m_path);
+    // The file replaced gives its mode, owner and group to the new one.
+    const auto replaced = writableFile(m_path);
     m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_descriptor < 0)
         throw cannotCreateFileError(m_path, errno);

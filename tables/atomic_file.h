@@ -3,6 +3,8 @@
 #include "tables/file_fingerprint.h"
 
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <string_view>
 
 namespace tables {
@@ -37,6 +39,10 @@ private:
     std::size_t m_written = 0;
     ContentHash m_hash;
 };
+
+// The file at path, when there is one: a file no one may write is the
+// owner's to keep as it is, and fails with the read-only error.
+std::optional<struct stat> writableFile(const std::filesystem::path& path);
 
 // Removes the temporary files that runs no longer alive left in folder.
 void removeLeftTemporaries(const std::filesystem::path& folder);

@@ -1,5 +1,6 @@
 #include "tables/file_append.h"
 
+#include "tables/atomic_file.h"
 #include "tables/errors.h"
 
 #include <cerrno>
@@ -52,10 +53,7 @@ void writeJournal(const std::filesystem::path& path, const FileFingerprint& befo
 
 FileFingerprint appendToFile(const std::filesystem::path& path, const FileFingerprint& expected, std::string_view bytes)
 {
-    if (::access(path.c_str(), W_OK) != 0 || (std::filesystem::status(path).permissions() &
-                                               (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                std::filesystem::perms::others_write)) == std::filesystem::perms::none)
-        throw readOnlyFileError(path);
+    writableFile(path);
     writeJournal(path, expected);
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (descriptor < 0) {

@@ -266,6 +266,15 @@ TEST_F(TradeStoreTest, ADayIsAppendedToTheFileLastSeenAndElseSavedWhole)
     store.saveAppended(third);
     EXPECT_EQ(readFile(dir.path("Trade")).substr(0, 9), "StockID\tS");
     ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+
+    // A file its owner made read-only gets nothing added.
+    std::filesystem::permissions(dir.path("Trade"), std::filesystem::perms(0444));
+    const std::string kept = readFile(dir.path("Trade"));
+    const auto fourth = store.startAppend();
+    addRecords(trades, {"2023/2/1 2330 12"});
+    EXPECT_THROW(store.saveAppended(fourth), Error);
+    EXPECT_EQ(readFile(dir.path("Trade")), kept);
+    EXPECT_FALSE(std::filesystem::exists(dir.path(".Trade.append")));
 }
 
 // A kill in the middle of an append leaves a tail its journal names: the
