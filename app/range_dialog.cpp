@@ -54,7 +54,7 @@ void RangeDialog::layOut()
     auto* form = new QFormLayout;
     form->addRow("起始日期", fromEdit);
     form->addRow("結束日期", toEdit);
-    form->addRow("資料來源", new QLabel("證交所（上市，及清單中的上櫃證券）", this));
+    form->addRow("資料來源", new QLabel("證交所與櫃買中心：清單中的證券，或全市場", this));
     form->addRow(wholeMarket);
     form->addRow(skipCollected);
     form->addRow(saveEachDay);
