@@ -1,6 +1,7 @@
 // What sharing the trade file costs at a million records (1,250 securities
-// on 800 trade dates): the look for another writer's save, and a save that
-// takes in the 1,400 records another writer added (a day and a bit).
+// on 800 trade dates): the look for another writer's save, a save that
+// takes in the 1,400 records another writer added (a day and a bit), and a
+// collected day of 1,250 records appended against the whole table written.
 // Run: build/bench/trade_store_bench
 #include "bench/trade_data.h"
 
@@ -115,6 +116,44 @@ void saveTrade(benchmark::State& state, bool savedElsewhere)
     }
 }
 
+// The records of the trade date after those of the file seen, added as a
+// collected day is: at the end of the table.
+void addTheNextDay(tables::Table& trades)
+{
+    tables::Table next = tables::makeTradeTable(tables::RegionalSettings{});
+    tables::openTradeFile(next, files().savedElsewhere);
+    for (int row = recordsSeen; row < recordsSeen + securities; ++row) {
+        tables::PendingRecord record(trades);
+        for (int field = 0; field < next.fieldCount(); ++field) {
+            if (next.field(field).calculated || next.isNull(row, field))
+                continue;
+            if (next.field(field).kind == tables::FieldKind::Text)
+                trades.setText(field, next.text(row, field));
+            else
+                trades.setNumber(field, next.number(row, field));
+        }
+        record.post();
+    }
+}
+
+// A collected day saved: appended to the file, or the whole table written.
+void saveCollectedDay(benchmark::State& state, bool appended)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shared shared(false);
+        const auto day = shared.store.startAppend();
+        addTheNextDay(shared.trades);
+        state.ResumeTiming();
+        if (appended)
+            shared.store.saveAppended(day);
+        else
+            shared.store.save(tables::TradeStore::SaveMode::Merge);
+        state.counters["records"] = shared.trades.recordCount();
+        state.counters["bytes"] = static_cast<double>(fs::file_size(shared.store.file()));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(lookForAnotherWritersSave)->Unit(benchmark::kMicrosecond);
@@ -122,4 +161,6 @@ BENCHMARK(findAnotherWritersSave)->Unit(benchmark::kMillisecond)->Iterations(1)-
 BENCHMARK(mergeRecordsAddedElsewhere)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(saveTrade, withNobodyElse, false)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(saveTrade, mergingAnotherWritersSave, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(saveCollectedDay, appended, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(saveCollectedDay, wholeTableWritten, false)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();
