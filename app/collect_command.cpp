@@ -139,7 +139,8 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
         listWhole = false;
     }
     try {
-        files.trades().open();
+        // A range only adds days: the history stays unread while its index says what it holds.
+        files.trades().openForAdding();
     } catch (const std::exception& error) {
         tellError(error.what());
         return 1;

@@ -7,7 +7,6 @@
 
 #include "tables/cp950.h"
 #include "tables/date_text.h"
-#include "tables/trade_dates.h"
 #include "tables/number_text.h"
 #include "tables/trade_tables.h"
 
@@ -139,6 +138,9 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
 // that fails stops the range, since going on would collect what is not kept.
 range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
 {
+    // A date the file already holds records of is checked for duplicates against them.
+    if (m_tables.trades.recordsOn(day) > 0)
+        m_tables.trades.readHistory();
     const tables::TradeStore::Append append = m_tables.trades.startAppend();
     const DayImport imported =
         importDay(quotes, day, dateText(day), true, m_tables.trades.trades(), m_tables.directory, m_progress);
@@ -185,8 +187,7 @@ QString RangeRun::progressText() const
 
 bool RangeRun::isCollected(range::Day day) const
 {
-    const auto held = static_cast<int>(tables::recordsOfDate(m_tables.trades.trades(), day).size());
-    return held > (m_range.wholeMarket ? m_tables.stocks.recordCount() : 0);
+    return m_tables.trades.recordsOn(day) > (m_range.wholeMarket ? m_tables.stocks.recordCount() : 0);
 }
 
 std::string RangeRun::dateText(range::Day day) const

@@ -54,6 +54,21 @@ std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day)
     return rows;
 }
 
+std::map<std::chrono::sys_days, int> recordsPerDay(const Table& trades, int first, int end)
+{
+    const auto dates = tradeDatesByTextId(trades);
+    const Column& column = dateColumn(trades);
+    std::vector<int> perText(dates.size());
+    for (int row = first; row < end; ++row)
+        ++perText[column.textId(static_cast<std::size_t>(row))];
+    std::map<std::chrono::sys_days, int> perDay;
+    for (std::size_t id = 0; id < dates.size(); ++id) {
+        if (perText[id] > 0 && dates[id])
+            perDay[*dates[id]] += perText[id];
+    }
+    return perDay;
+}
+
 std::vector<std::chrono::sys_days> collectedDays(const Table& trades)
 {
     const auto dates = tradeDatesByTextId(trades);

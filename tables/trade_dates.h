@@ -4,6 +4,7 @@
 #include "tables/table.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ std::vector<std::optional<std::chrono::sys_days>> tradeDatesByTextId(const Table
 
 // The records whose trade date is day, in table order.
 std::vector<int> recordsOfDate(const Table& trades, std::chrono::sys_days day);
+// How many records of records first..end stand for each trade date.
+std::map<std::chrono::sys_days, int> recordsPerDay(const Table& trades, int first, int end);
 // Every trade date the table's records hold, in order, each once.
 std::vector<std::chrono::sys_days> collectedDays(const Table& trades);
 // The latest trade date the table holds; nothing when no record's date reads.

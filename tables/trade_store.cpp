@@ -3,6 +3,7 @@
 #include "tables/cp950.h"
 #include "tables/file_append.h"
 #include "tables/folder_lock.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_file.h"
 #include "tables/trade_tables.h"
 
@@ -29,7 +30,46 @@ void TradeStore::open()
     // for known, so that a save merges it first and so finds it damaged.
     synced(reading && reading->whole() ? std::optional(reading->file) : std::nullopt);
     m_ownLayout = reading && reading->headerLine == tradeHeaderLine(m_trades);
+    m_historyRead = true;
+    m_index.reset();
     requireWhole(reading);
+    if (reading)
+        keepIndex(indexOf(m_trades, reading->file, m_ownLayout));
+}
+
+void TradeStore::openForAdding()
+{
+    cutUnfinishedAppend();
+    auto index = readTradeIndex(m_file);
+    if (!index)
+        return open();
+    m_trades.close();
+    m_trades.open();
+    m_seen = TradeKeys();
+    m_ownLayout = index->ownLayout;
+    m_historyRead = false;
+    synced(index->file);
+    m_index = std::move(index);
+}
+
+void TradeStore::readHistory()
+{
+    if (!m_historyRead)
+        open();
+}
+
+int TradeStore::recordsOn(std::chrono::sys_days day) const
+{
+    if (m_historyRead || !m_index)
+        return static_cast<int>(recordsOfDate(m_trades, day).size());
+    const auto found = m_index->records.find(day);
+    return found == m_index->records.end() ? 0 : found->second;
+}
+
+void TradeStore::keepIndex(TradeIndex index)
+{
+    writeTradeIndex(m_file, index);
+    m_index = std::move(index);
 }
 
 void TradeStore::requireWhole(const std::optional<TableFileReading>& reading)
@@ -67,6 +107,13 @@ bool TradeStore::appendLocked(const Append& append)
     m_seen.add(m_trades);
     if (append.tableWasSaved)
         m_syncedChanges = m_trades.changeCount();
+    if (m_index) {
+        TradeIndex index = std::move(*m_index);
+        index.file = appended;
+        for (const auto& [day, records] : recordsPerDay(m_trades, append.firstRecord, m_trades.recordCount()))
+            index.records[day] += records;
+        keepIndex(std::move(index));
+    }
     return true;
 }
 
@@ -96,6 +143,8 @@ void TradeStore::saveLocked(SaveMode mode)
     m_seen = TradeKeys();
     synced(written);
     m_ownLayout = true;
+    if (written)
+        keepIndex(indexOf(m_trades, *written, true));
 }
 
 void TradeStore::synced(const std::optional<FileFingerprint>& file)
@@ -158,6 +207,8 @@ int TradeStore::mergeFile()
     m_seen.add(file);
     m_known = read->file;
     m_changed.reset();
+    m_historyRead = true;  // with nothing seen before, every record of the file came in
+    m_index.reset();
     return added;
 }
 

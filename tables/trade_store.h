@@ -3,8 +3,10 @@
 #include "tables/file_fingerprint.h"
 #include "tables/table.h"
 #include "tables/table_file.h"
+#include "tables/trade_index.h"
 #include "tables/trade_merge.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +36,14 @@ public:
     // whole leaves the records that read and fails, naming its lines; until
     // it is replaced, no save writes over it.
     void open();
+    // Like open, for a run that only adds days: while the index beside the
+    // file describes it as it stands, the history is left unread and the
+    // table starts empty, so that a day costs the day in time and memory.
+    void openForAdding();
+    // Reads the history into the table when openForAdding left it unread.
+    void readHistory();
+    // How many records of day the file holds, with the table's added since.
+    int recordsOn(std::chrono::sys_days day) const;
     // The table as it stands replaces the file, merged first when asked.
     // Fails, writing nothing, over a file that does not read whole.
     void save(SaveMode mode);
@@ -78,6 +88,7 @@ private:
     // A killed append's torn tail goes first, before the file is read or written.
     void cutUnfinishedAppend();
     void cutUnfinishedAppendLocked();
+    void keepIndex(TradeIndex index);
     // Fails when reading did not come out whole, remembering the file as one not to write over.
     void requireWhole(const std::optional<TableFileReading>& reading);
 
@@ -91,6 +102,8 @@ private:
     std::uint64_t m_syncedChanges;
     bool m_ownLayout = false;  // the file's header is the one saves write: lines may be appended
     std::optional<std::string> m_notice;
+    std::optional<TradeIndex> m_index;  // of the file as last read or written
+    bool m_historyRead = true;          // the table holds the file's records
 };
 
 }  // namespace tables

@@ -64,7 +64,7 @@ def check_whole(folder):
 
 def leftovers(folder):
     return sorted(name for name in os.listdir(folder)
-                  if name not in {"StockID", "Trade", "Securities", "Events", ".collect.lock"})
+                  if name not in {"StockID", "Trade", ".Trade.index", "Securities", "Events", ".collect.lock"})
 
 
 def catching_signals(pid):

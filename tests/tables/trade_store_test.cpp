@@ -298,4 +298,45 @@ TEST_F(TradeStoreTest, AnAppendLeftUnfinishedIsCutBackFirst)
     EXPECT_FALSE(store.takeNotice());
 }
 
+// A run that only adds days leaves years unread while the index beside the
+// file describes it, and reads them the moment it does not.
+TEST_F(TradeStoreTest, ARunThatAddsDaysReadsTheHistoryOnlyWhenItMust)
+{
+    saveElsewhere({"2023/1/30 2330 10", "2023/1/30 1101 30"});
+    store.open();  // makes the index
+    Table other = tradesOf({});
+    TradeStore adding(other, dir.path("Trade"));
+    adding.openForAdding();
+    EXPECT_EQ(other.recordCount(), 0) << "the history left unread";
+    EXPECT_EQ(adding.recordsOn(sys_days(2023y / 1 / 30)), 2);
+    const auto day = adding.startAppend();
+    addRecords(other, {"2023/1/31 2330 11"});
+    adding.saveAppended(day);
+    EXPECT_EQ(adding.recordsOn(sys_days(2023y / 1 / 31)), 1);
+
+    Table third = tradesOf({});
+    TradeStore next(third, dir.path("Trade"));
+    next.openForAdding();
+    EXPECT_EQ(third.recordCount(), 0) << "the index followed the append";
+    EXPECT_EQ(next.recordsOn(sys_days(2023y / 1 / 31)), 1);
+    next.readHistory();
+    EXPECT_THAT(recordsOf(third), ElementsAre("2023/1/30 2330 10", "2023/1/30 1101 30", "2023/1/31 2330 11"));
+
+    // Another writer's save makes the index stale: the history is read.
+    saveElsewhere({"2023/1/30 2330 10"});
+    writeFile(dir.path("Trade"), readFile(dir.path("Trade")));  // the same index entry no more
+    Table fourth = tradesOf({});
+    TradeStore after(fourth, dir.path("Trade"));
+    after.openForAdding();
+    EXPECT_EQ(fourth.recordCount(), 1);
+
+    // A save elsewhere between two added days: the day is merged with all the file holds.
+    const auto more = adding.startAppend();
+    addRecords(other, {"2023/2/1 2330 12"});
+    adding.saveAppended(more);
+    Table saved = tradesOf({});
+    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+    EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11", "2023/2/1 2330 12"));
+}
+
 }  // namespace
