@@ -1,8 +1,10 @@
 // Any file reads: the lines that do not read are named, never thrown, and a
 // derived file that does not read at all is set aside. A trade file that
-// read whole, written and read again, reads whole with as many records.
+// read whole, written and read again, reads whole with as many records. An
+// index of the trade file whose lines are the input reads or is refused.
 #include "tables/derived_file.h"
 #include "tables/table_file.h"
+#include "tables/trade_index.h"
 #include "tables/trade_tables.h"
 
 #include <cstdint>
@@ -41,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeInput(folder / "Events", data, size);
     tables::Table events = tables::makeEventTable(tables::RegionalSettings{});
     tables::openDerivedFile(events, folder / "Events");
+
+    // The index's first line names the file as it stands, so that the rest is read.
+    const auto entry = tables::entryOf(input);
+    std::ofstream(folder / ".input.index", std::ios::binary)
+        << entry->device << ' ' << entry->inode << ' ' << entry->size << ' ' << entry->modifiedNanoseconds << " 1\n"
+        << std::string_view(reinterpret_cast<const char*>(data), size);
+    tables::readTradeIndex(input);
 
     tables::Table trades = plainTradeTable();
     const tables::TableFileReading first = tables::readTableFile(trades, input);
