@@ -133,6 +133,10 @@ void TradeStore::cutUnfinishedAppendLocked()
 void TradeStore::saveLocked(SaveMode mode)
 {
     cutUnfinishedAppendLocked();
+    // A table that left the history unread holds only the days it added:
+    // written whole, it would drop every other one.
+    if (!m_historyRead)
+        mergeFile();
     if (isDamagedFile())
         mergeFile();  // fails again, naming the lines
     // A new entry is merged without first hashing it: the merge reads it

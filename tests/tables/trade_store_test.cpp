@@ -337,6 +337,18 @@ TEST_F(TradeStoreTest, ARunThatAddsDaysReadsTheHistoryOnlyWhenItMust)
     Table saved = tradesOf({});
     ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
     EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11", "2023/2/1 2330 12"));
+
+    // A file in other columns gets no lines appended: written whole, it keeps its history.
+    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n");
+    store.open();  // an index of a file in other columns
+    Table fifth = tradesOf({});
+    TradeStore narrow(fifth, dir.path("Trade"));
+    narrow.openForAdding();
+    const auto last = narrow.startAppend();
+    addRecords(fifth, {"2023/1/31 2330 11"});
+    narrow.saveAppended(last);
+    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+    EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"));
 }
 
 }  // namespace
