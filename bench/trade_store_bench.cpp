@@ -122,18 +122,8 @@ void addTheNextDay(tables::Table& trades)
 {
     tables::Table next = tables::makeTradeTable(tables::RegionalSettings{});
     tables::openTradeFile(next, files().savedElsewhere);
-    for (int row = recordsSeen; row < recordsSeen + securities; ++row) {
-        tables::PendingRecord record(trades);
-        for (int field = 0; field < next.fieldCount(); ++field) {
-            if (next.field(field).calculated || next.isNull(row, field))
-                continue;
-            if (next.field(field).kind == tables::FieldKind::Text)
-                trades.setText(field, next.text(row, field));
-            else
-                trades.setNumber(field, next.number(row, field));
-        }
-        record.post();
-    }
+    for (int row = recordsSeen; row < recordsSeen + securities; ++row)
+        tables::copyRecord(next, row, trades);
 }
 
 // A collected day saved: appended to the file, or the whole table written.

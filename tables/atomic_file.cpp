@@ -19,7 +19,7 @@ constexpr std::string_view temporaryEnd = ".tmp";
 // ".Trade.1234.tmp": hidden, and naming the process that writes it.
 std::filesystem::path temporaryFor(const std::filesystem::path& path)
 {
-    return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + std::string(temporaryEnd));
+    return hiddenBeside(path, "." + std::to_string(::getpid()) + std::string(temporaryEnd));
 }
 
 // The process a temporary file of ours names; nothing for another file.
@@ -37,6 +37,23 @@ std::optional<pid_t> writerOf(const std::string& name)
 }
 
 }  // namespace
+
+std::filesystem::path hiddenBeside(const std::filesystem::path& path, std::string_view suffix)
+{
+    return path.parent_path() / ("." + path.filename().string() + std::string(suffix));
+}
+
+void writeAll(int descriptor, const std::filesystem::path& path, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw streamWriteError(path, written < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
 
 std::optional<struct stat> writableFile(const std::filesystem::path& path)
 {
@@ -80,7 +97,6 @@ void AtomicFile::discard()
 void AtomicFile::fail(int errorNumber)
 {
     discard();
-    ::unlink(m_temporary.c_str());
     throw streamWriteError(m_path, errorNumber);
 }
 
@@ -88,15 +104,13 @@ void AtomicFile::write(std::string_view bytes)
 {
     const std::size_t start = m_written;
     m_hash.add(bytes);
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(m_descriptor, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            fail(count < 0 ? errno : ENOSPC);
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-        m_written += static_cast<std::size_t>(count);
+    try {
+        writeAll(m_descriptor, m_path, bytes);
+    } catch (...) {
+        discard();
+        throw;
     }
+    m_written += bytes.size();
     // Start putting this part on disk now, so that the flush at the end
     // waits for little more than the last part.
     ::sync_file_range(m_descriptor, static_cast<off_t>(start), static_cast<off_t>(m_written - start),

@@ -40,6 +40,14 @@ private:
     ContentHash m_hash;
 };
 
+// ".NAME<suffix>" beside path: the program's own files about a file, out of
+// the user's sight (a temporary copy, an append's journal, an index).
+std::filesystem::path hiddenBeside(const std::filesystem::path& path, std::string_view suffix);
+
+// Writes the whole of bytes to descriptor, or fails with the stream write
+// error naming path and the cause.
+void writeAll(int descriptor, const std::filesystem::path& path, std::string_view bytes);
+
 // The file at path, when there is one: a file no one may write is the
 // owner's to keep as it is, and fails with the read-only error.
 std::optional<struct stat> writableFile(const std::filesystem::path& path);

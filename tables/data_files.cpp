@@ -1,10 +1,10 @@
 #include "tables/data_files.h"
 
+#include "tables/atomic_file.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -49,11 +49,8 @@ void requireWritableFolder(const std::filesystem::path& path)
     if (::statvfs(path.c_str(), &disk) == 0 &&
         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < leastFreeBytes)
         fail(toCp950("資料夾" + folder + "所在的磁碟已滿：請騰出空間後再試。"));
-    for (const auto& file : {stockListFileIn(path), tradeFileIn(path)}) {
-        struct stat status {};
-        if (::stat(file.c_str(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw readOnlyFileError(file);
-    }
+    for (const auto& file : {stockListFileIn(path), tradeFileIn(path)})
+        writableFile(file);
 }
 
 }  // namespace tables

@@ -14,20 +14,7 @@ namespace {
 
 std::filesystem::path journalOf(const std::filesystem::path& path)
 {
-    return path.parent_path() / ("." + path.filename().string() + ".append");
-}
-
-// Writes the whole of bytes, or fails naming the file and the cause.
-void writeAll(int descriptor, const std::filesystem::path& path, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw streamWriteError(path, written < 0 ? errno : ENOSPC);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    return hiddenBeside(path, ".append");
 }
 
 // The journal is on disk before the first byte is added.

@@ -73,15 +73,11 @@ void writeTableText(const Table& table, AtomicFile& file)
 {
     constexpr int rowsPerPart = 8192;
     constexpr int partsAhead = 2;
-    const std::vector<int> fields = storedFields(table);
     const auto buildPart = [&](int first) {
-        std::string part;
-        for (int row = first; row < std::min(first + rowsPerPart, table.recordCount()); ++row)
-            appendRecord(part, table, fields, row);
-        return part;
+        return tableLines(table, first, std::min(first + rowsPerPart, table.recordCount()));
     };
     std::string header;
-    appendHeader(header, table, fields);
+    appendHeader(header, table, storedFields(table));
     file.write(header);
     std::deque<std::future<std::string>> parts;
     int nextFirst = 0;
@@ -143,15 +139,10 @@ std::vector<int> headerSlots(const Table& table, std::string_view header)
 }
 
 // How many fields a line holds as the program writes them, a TAB between
-// each two; as values are read, a TAB at its very end starts none.
+// each two.
 std::size_t fieldCount(std::string_view line)
 {
     return static_cast<std::size_t>(std::ranges::count(line, delimiter)) + 1;
-}
-
-std::size_t valueCount(std::string_view line)
-{
-    return fieldCount(line) - (line.ends_with(delimiter) ? 1 : 0);
 }
 
 std::string fieldCountCause(std::size_t values, std::size_t names)
@@ -191,7 +182,8 @@ std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int
         if (line.empty())
             continue;  // holds nothing to lose
         const std::size_t fields = fieldCount(line);
-        if (valueCount(line) > slots.size()) {
+        // As values are read, a TAB at the very end of a line starts none.
+        if (fields - (line.ends_with(delimiter) ? 1 : 0) > slots.size()) {
             problem(fieldCountCause(fields, slots.size()));
             continue;
         }

@@ -11,7 +11,7 @@ namespace {
 
 std::filesystem::path indexPath(const std::filesystem::path& tradeFile)
 {
-    return tradeFile.parent_path() / ("." + tradeFile.filename().string() + ".index");
+    return hiddenBeside(tradeFile, ".index");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ std::string dateKey(const std::optional<std::chrono::sys_days>& date, std::strin
     return date ? std::to_string(date->time_since_epoch().count()) : "?" + std::string(text);
 }
 
+}  // namespace
+
 void copyRecord(const Table& from, int row, Table& to)
 {
     PendingRecord pending(to);
@@ -26,8 +28,6 @@ void copyRecord(const Table& from, int row, Table& to)
     }
     pending.post();
 }
-
-}  // namespace
 
 // Each distinct date and code text of the table is looked up once; lookup
 // gives a key text's id in a pool, or none.
@@ -45,13 +45,13 @@ TradeKeys::TextIds TradeKeys::textIds(const Table& trades, Pool& dates, Pool& co
     return ids;
 }
 
-void TradeKeys::add(const Table& trades)
+void TradeKeys::add(const Table& trades, int first, int end)
 {
     const TextIds ids =
         textIds(trades, m_dates, m_codes, [](StringPool& pool, std::string_view key) { return pool.intern(key); });
     const Column& dates = trades.column(TradeField::TradeDate);
     const Column& codes = trades.column(TradeField::StockId);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(trades.recordCount()); ++row) {
+    for (auto row = static_cast<std::size_t>(first); row < static_cast<std::size_t>(end); ++row) {
         const std::uint32_t date = ids.dates[dates.textId(row)];
         const std::uint32_t code = ids.codes[codes.textId(row)];
         if (m_held.size() <= date)

@@ -16,7 +16,9 @@ public:
     TradeKeys() = default;
     explicit TradeKeys(const Table& trades) { add(trades); }
 
-    void add(const Table& trades);
+    void add(const Table& trades) { add(trades, 0, trades.recordCount()); }
+    // The records first..end of trades.
+    void add(const Table& trades, int first, int end);
     // For each record of trades, whether its pair is among these.
     std::vector<bool> holds(const Table& trades) const;
 
@@ -33,6 +35,9 @@ private:
     StringPool m_codes;
     std::vector<std::vector<bool>> m_held;  // by date id, then code id
 };
+
+// Appends to to the record row of from, a table of the same fields.
+void copyRecord(const Table& from, int row, Table& to);
 
 // Adds to trades the records of file that trades never saw: those whose pair
 // is neither in seen (what trades last read from the file or wrote to it)

@@ -99,18 +99,20 @@ bool TradeStore::appendLocked(const Append& append)
     const auto entry = entryOf(m_file);
     if (!m_ownLayout || !m_known || !entry || !entry->sameEntryAs(*m_known))
         return false;
-    const FileFingerprint appended =
-        appendToFile(m_file, *entry, tradeLines(m_trades, append.firstRecord, m_trades.recordCount()));
+    const int end = m_trades.recordCount();
+    if (append.firstRecord == end)
+        return true;  // a day of nothing new
+    const FileFingerprint appended = appendToFile(m_file, *entry, tradeLines(m_trades, append.firstRecord, end));
     m_known = appended;
     m_changed.reset();
     m_lastLook = appended;
-    m_seen.add(m_trades);
+    m_seen.add(m_trades, append.firstRecord, end);
     if (append.tableWasSaved)
         m_syncedChanges = m_trades.changeCount();
     if (m_index) {
         TradeIndex index = std::move(*m_index);
         index.file = appended;
-        for (const auto& [day, records] : recordsPerDay(m_trades, append.firstRecord, m_trades.recordCount()))
+        for (const auto& [day, records] : recordsPerDay(m_trades, append.firstRecord, end))
             index.records[day] += records;
         keepIndex(std::move(index));
     }

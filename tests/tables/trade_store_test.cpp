@@ -223,13 +223,8 @@ TEST_F(TradeStoreTest, ASaveKeepsTheFilesModeAndNeverReplacesAReadOnlyOne)
 void addRecords(Table& trades, const std::vector<std::string>& records)
 {
     const Table added = tradesOf(records);
-    for (int row = 0; row < added.recordCount(); ++row) {
-        PendingRecord pending(trades);
-        trades.setText(TradeField::TradeDate, added.text(row, TradeField::TradeDate));
-        trades.setText(TradeField::StockId, added.text(row, TradeField::StockId));
-        trades.setNumber(TradeField::ClosingPrice, added.number(row, TradeField::ClosingPrice));
-        pending.post();
-    }
+    for (int row = 0; row < added.recordCount(); ++row)
+        copyRecord(added, row, trades);
 }
 
 // A collected day costs its own bytes: the history is not written again.
