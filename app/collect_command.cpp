@@ -109,6 +109,21 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
     return stopped;
 }
 
+// A range only adds days: the history stays unread while its index says
+// what it holds. False, having said why, when the trade file cannot serve.
+bool openForAdding(tables::TradeStore& trades)
+{
+    try {
+        trades.openForAdding();
+    } catch (const std::exception& error) {
+        tellError(error.what());
+        return false;
+    }
+    if (const auto notice = trades.takeNotice())
+        tellError(*notice);
+    return true;
+}
+
 }  // namespace
 
 int collectWithoutWindow(const ProgramOptions& options, const CollectDates& dates,
@@ -138,15 +153,8 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
         tellError(error.what());
         listWhole = false;
     }
-    try {
-        // A range only adds days: the history stays unread while its index says what it holds.
-        files.trades().openForAdding();
-    } catch (const std::exception& error) {
-        tellError(error.what());
+    if (!dates.eventsOnly && !openForAdding(files.trades()))
         return 1;
-    }
-    if (const auto notice = files.trades().takeNotice())
-        tellError(*notice);
     if (TerminationSignals::anyReceived())
         return 1;
 

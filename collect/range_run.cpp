@@ -152,14 +152,7 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
             return {range::DayResult::Kind::Blocked, tables::toCp950("存檔失敗：") + error.what()};
         }
     }
-    std::string text;
-    const auto count = [&](int n) { return tables::fromCp950(tables::formatNumber(n, "#,##0", m_settings)); };
-    for (const exchange::ShownTable& shown : quotes.tables) {
-        text += text.empty() ? "" : "、";
-        text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
-                count(static_cast<int>(shown.table.rows.size())) + " 筆";
-    }
-    range::DayResult result{range::DayResult::Kind::Imported, tables::toCp950(text + "，加入 " + count(imported.added) + " 筆")};
+    range::DayResult result{range::DayResult::Kind::Imported, dayText(quotes, imported.added)};
     for (const auto& notice : {imported.directoryNotice, m_tables.trades.takeNotice()}) {
         if (notice)
             result.text += tables::toCp950("；") + *notice;
@@ -169,8 +162,19 @@ range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& q
     return result;
 }
 
-// For the whole market, a date the stock list's codes alone were collected
-// for is still to collect: it holds no more records than the list has codes.
+// "上市 1,182 筆、上櫃 7,281 筆，加入 38 筆": what came and what was added.
+std::string RangeRun::dayText(const exchange::DayQuotes& quotes, int added) const
+{
+    std::string text;
+    const auto count = [&](int n) { return tables::fromCp950(tables::formatNumber(n, "#,##0", m_settings)); };
+    for (const exchange::ShownTable& shown : quotes.tables) {
+        text += text.empty() ? "" : "、";
+        text += (shown.market == exchange::Market::Twse ? "上市 " : "上櫃 ") +
+                count(static_cast<int>(shown.table.rows.size())) + " 筆";
+    }
+    return tables::toCp950(text + "，加入 " + count(added) + " 筆");
+}
+
 std::chrono::seconds RangeRun::timeLeft() const
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(m_limiter.clock().now() - m_started);
@@ -185,6 +189,8 @@ QString RangeRun::progressText() const
         .arg(durationText(timeLeft()));
 }
 
+// For the whole market, a date the stock list's codes alone were collected
+// for is still to collect: it holds no more records than the list has codes.
 bool RangeRun::isCollected(range::Day day) const
 {
     return m_tables.trades.recordsOn(day) > (m_range.wholeMarket ? m_tables.stocks.recordCount() : 0);

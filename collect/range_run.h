@@ -78,6 +78,7 @@ private:
     void fetch(range::Day day);
     void take(range::Day day, const exchange::DayQuotes& quotes);
     range::DayResult imported(range::Day day, const exchange::DayQuotes& quotes);
+    std::string dayText(const exchange::DayQuotes& quotes, int added) const;
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();

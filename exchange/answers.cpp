@@ -32,40 +32,36 @@ struct Column {
 };
 
 // The columns of each exchange's quote table, in the order they are
-// converted: the code, the name, then the values. The TPEx change cell
-// carries both the mark and the change.
+// converted: the code, the name, then the values. Both share all but the
+// change: TWSE gives its mark and its size apart, and a price/earnings
+// ratio; TPEx's change cell carries both the mark and the change.
+std::vector<Column> quoteColumns(std::initializer_list<Column> change)
+{
+    std::vector<Column> columns = {
+        {"代號", -1, Reading::Number, true},
+        {"名稱", -1},
+        {"成交股數", TradeField::StrikeCound, Reading::Lots, true},
+        {"成交筆數", TradeField::StrikeCound2},
+        {"成交金額", TradeField::StrikePrice},
+        {"開盤", TradeField::OpeningPrice, Reading::Number, true},
+        {"最高", TradeField::CeilingPrice, Reading::Number, true},
+        {"最低", TradeField::ReservePrice, Reading::Number, true},
+        {"收盤", TradeField::ClosingPrice, Reading::Number, true},
+        {"買價", TradeField::OrderPriseB},
+        {"賣價", TradeField::OrderPriseS},
+    };
+    columns.insert(columns.end(), change);
+    return columns;
+}
+
 const std::vector<Column>& columnsOf(Market market)
 {
-    static const std::vector<Column> twse = {
-        {"代號", -1, Reading::Number, true},
-        {"名稱", -1},
-        {"成交股數", TradeField::StrikeCound, Reading::Lots, true},
-        {"成交筆數", TradeField::StrikeCound2},
-        {"成交金額", TradeField::StrikePrice},
-        {"開盤", TradeField::OpeningPrice, Reading::Number, true},
-        {"最高", TradeField::CeilingPrice, Reading::Number, true},
-        {"最低", TradeField::ReservePrice, Reading::Number, true},
-        {"收盤", TradeField::ClosingPrice, Reading::Number, true},
+    static const std::vector<Column> twse = quoteColumns({
         {"漲跌(+/-)", TradeField::PriceFluctuation, Reading::TwseMark},
         {"漲跌價差", TradeField::PriceFluctuationPrice},
-        {"買價", TradeField::OrderPriseB},
-        {"賣價", TradeField::OrderPriseS},
         {"本益比", TradeField::Per},
-    };
-    static const std::vector<Column> tpex = {
-        {"代號", -1, Reading::Number, true},
-        {"名稱", -1},
-        {"成交股數", TradeField::StrikeCound, Reading::Lots, true},
-        {"成交筆數", TradeField::StrikeCound2},
-        {"成交金額", TradeField::StrikePrice},
-        {"開盤", TradeField::OpeningPrice, Reading::Number, true},
-        {"最高", TradeField::CeilingPrice, Reading::Number, true},
-        {"最低", TradeField::ReservePrice, Reading::Number, true},
-        {"收盤", TradeField::ClosingPrice, Reading::Number, true},
-        {"漲跌", TradeField::PriceFluctuationPrice, Reading::TpexChange},
-        {"買價", TradeField::OrderPriseB},
-        {"賣價", TradeField::OrderPriseS},
-    };
+    });
+    static const std::vector<Column> tpex = quoteColumns({{"漲跌", TradeField::PriceFluctuationPrice, Reading::TpexChange}});
     return market == Market::Twse ? twse : tpex;
 }
 
