@@ -214,8 +214,8 @@ TEST_F(CollectTest, ADailyCollectAsksForEventsOnlyOnADayMarkedX)
 TEST_F(CollectTest, EventsAreKeptOnceAndTheAdjustedSeriesHasNoStepAtThem)
 {
     server.serve("/rwd/zh/split/TWTCAU?startDate=20250601&endDate=20250630&response=json",
-                 R"j({"stat":"OK","fields":["恢復買賣日期","ETF代號","名稱","分割(反分割)","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準"],)j"
-                 R"j("data":[["114/06/18","0050","元大台灣50","分割","188.00","47.00","51.70","42.30","47.00"]]})j",
+                 QByteArray::fromStdString(twseEventAnswer(
+                     eventFields::twtcau, R"(["114/06/18","0050","元大台灣50","分割","188.00","47.00","51.70","42.30","47.00"])")),
                  "application/json");
     writeFile(data.path("Trade"), "StockID\tOpeningPrice\tClosingPrice\tStrikeCound\tTradeDate\r\n"
                                   "0050\t187\t188\t10\t2025/6/17\r\n0050\t46.5\t47\t40\t2025/6/18\r\n"
@@ -321,36 +321,34 @@ TEST_F(CollectTest, OneBadLineInEventsCostsOnlyItself)
 // nothing.
 TEST_F(CollectTest, EveryKindOfEventOfBothMarketsAdjustsItsSeries)
 {
-    const auto twse = [](const char* fields, const char* row) {
-        return QByteArray(R"({"stat":"OK","title":"t","fields":[)") + fields + R"(],"data":[)" + row + "]}";
+    const auto twse = [](const std::string& fields, const char* row) {
+        return QByteArray::fromStdString(twseEventAnswer(fields, row));
     };
-    const auto tpex = [](const char* fields, const char* row) {
-        return QByteArray(R"({"date":"","stat":"ok","tables":[{"title":"t","date":"","fields":[)") + fields +
-               R"(],"data":[)" + row + R"(],"totalCount":1,"notes":[]}]})";
+    const auto tpex = [](const std::string& fields, const char* row) {
+        return QByteArray::fromStdString(tpexEventAnswer(fields, row));
     };
-    const char* tpexResumed = R"("恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")";
     server.serve("/rwd/zh/exRight/TWT49U",
-                 twse(R"("資料日期","股票代號","股票名稱","除權息前收盤價","除權息參考價","權值+息值","權/息","漲停價格","跌停價格","開盤競價基準","減除股利參考價","詳細資料","最近一次申報資料 季別/日期","最近一次申報每股 (單位)淨值","最近一次申報每股 (單位)盈餘")",
+                 twse(eventFields::twt49u,
                       R"(["111年06月16日","2330","台積電","446.00","443.25","2.750000","息","487.50","399.00","443.50","443.25","2330,20220616","111年第1季","95.53","7.82"])"),
                  "application/json");
     server.serve("/rwd/zh/reducation/TWTAUU",
-                 twse(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","除權參考價","減資原因","詳細資料")",
+                 twse(eventFields::twtauu,
                       R"(["112/05/15","1234","某公司","12.30","24.60","27.05","22.15","24.60","--","彌補虧損","1234,20230503"])"),
                  "application/json");
     server.serve("/rwd/zh/change/TWTB8U",
-                 twse(R"("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","詳細資料")",
+                 twse(eventFields::twtb8u,
                       R"(["110/10/18","5678","某科技","600.00","60.00","66.00","54.00","60.00","5678,20211007,20211018"])"),
                  "application/json");
     server.serve("/www/zh-tw/bulletin/exDailyQ",
-                 tpex(R"("除權息日期","代號","名稱","除權息前收盤價","除權息參考價","權值","息值","權值+息值","權/息","漲停價","跌停價","開始交易基準價","減除股利參考價","現金股利","每仟股無償配股","現金增資股數","現金增資認購價","公開承銷股數","員工認購股數","原股東認購股數","按持股比例仟股認購")",
+                 tpex(eventFields::exDailyQ,
                       R"(["113/03/22","9876","某櫃公司    ","65.70","62.84","0.000000","2.860000","2.860000","除息","69.10","56.60","62.80","62.84","2.86000000","0.00000000","0","0.00","0","0","0","0.00000000"])"),
                  "application/json");
     server.serve("/www/zh-tw/bulletin/revivt",
-                 tpex(R"("恢復買賣日期","股票代號","名稱","最後交易日之收盤價格","減資恢復買賣開始日參考價格","漲停價格","跌停價格","開始交易基準價","除權參考價","減資原因","詳細資料")",
+                 tpex(eventFields::revivt,
                       R"(["1130205","6543","某櫃減資","20.00","25.00","27.50","22.50","25.00","--","退還股款","<table><tr><td>x</td></tr></table>"])"),
                  "application/json");
     server.serve("/www/zh-tw/bulletin/pvChgRslt",
-                 tpex(tpexResumed, R"(["1110829","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""])"), "application/json");
+                 tpex(eventFields::resumed, R"(["1110829","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""])"), "application/json");
     // Per code: a day long before the event, the day before it, and the event day itself.
     const struct {
         const char* code;
@@ -431,9 +429,9 @@ TEST_F(CollectTest, AnEventSourceThatFailsFailsAlone)
     server.serve("/rwd/zh/exRight/TWT49U", "<!DOCTYPE html><html><body>系統維護中</body></html>", "text/html");
     server.remove("/www/zh-tw/bulletin/exDailyQ");
     server.serve("/www/zh-tw/bulletin/pvChgRslt",
-                 R"({"stat":"ok","tables":[{"fields":["恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價",)"
-                 R"("漲停價格","跌停價格","開始交易基準價","詳細資料"],"data":[["1140616","6789","朋億*           ","80.00","8.00",)"
-                 R"("8.80","7.20","8.00",""],["1140617","6790","某","八十","8.00","","","",""]],"totalCount":2}]})",
+                 QByteArray::fromStdString(tpexEventAnswer(eventFields::resumed,
+                                                           R"(["1140616","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""],)"
+                                                           R"(["1140617","6790","某","八十","8.00","","","",""])")),
                  "application/json");
     const std::string kept = "2330\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U\r\n";
     writeFile(data.path("Events"), tables::toCp950("StockID\tMarket\tKind\tEventDate\tCloseBefore\tReference\tSource\r\n" + kept));

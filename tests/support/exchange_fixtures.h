@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // The fixture files of tests/fixtures (the test defines FIXTURES_DIR).
 inline QByteArray fixture(const char* name)
 {
@@ -43,4 +45,28 @@ inline void serveNoEvents(LocalHttpServer& server)
         server.serve(path, R"({"stat":"很抱歉，沒有符合條件的資料!"})", "application/json");
     for (const QString& path : tpexEventPaths)
         server.serve(path, R"({"stat":"ok","tables":[{"fields":[],"data":[],"totalCount":0}]})", "application/json");
+}
+
+// The corporate-action answers in their real layouts: the captions of each
+// source (TPEx's par value changes, splits and reverse splits share theirs),
+// and an answer of rows written as JSON arrays.
+namespace eventFields {
+inline const std::string twt49u = R"j("資料日期","股票代號","股票名稱","除權息前收盤價","除權息參考價","權值+息值","權/息","漲停價格","跌停價格","開盤競價基準","減除股利參考價","詳細資料","最近一次申報資料 季別/日期","最近一次申報每股 (單位)淨值","最近一次申報每股 (單位)盈餘")j";
+inline const std::string twtauu = R"j("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","除權參考價","減資原因","詳細資料")j";
+inline const std::string twtb8u = R"j("恢復買賣日期","股票代號","名稱","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準","詳細資料")j";
+inline const std::string twtcau = R"j("恢復買賣日期","ETF代號","名稱","分割(反分割)","停止買賣前收盤價格","恢復買賣參考價","漲停價格","跌停價格","開盤競價基準")j";
+inline const std::string exDailyQ = R"j("除權息日期","代號","名稱","除權息前收盤價","除權息參考價","權值","息值","權值+息值","權/息","漲停價","跌停價","開始交易基準價","減除股利參考價","現金股利","每仟股無償配股","現金增資股數","現金增資認購價","公開承銷股數","員工認購股數","原股東認購股數","按持股比例仟股認購")j";
+inline const std::string revivt = R"j("恢復買賣日期","股票代號","名稱","最後交易日之收盤價格","減資恢復買賣開始日參考價格","漲停價格","跌停價格","開始交易基準價","除權參考價","減資原因","詳細資料")j";
+inline const std::string resumed = R"j("恢復買賣日期","證券代號","證券名稱","最後交易日之收盤價格","恢復買賣開始參考價","漲停價格","跌停價格","開始交易基準價","詳細資料")j";
+}  // namespace eventFields
+
+inline std::string twseEventAnswer(const std::string& fields, const std::string& rows)
+{
+    return R"({"stat":"OK","title":"t","fields":[)" + fields + R"(],"data":[)" + rows + "]}";
+}
+
+inline std::string tpexEventAnswer(const std::string& fields, const std::string& rows)
+{
+    return R"({"date":"20240322~20240323","stat":"ok","tables":[{"title":"t","date":"","fields":[)" + fields +
+           R"(],"data":[)" + rows + R"(],"totalCount":1,"notes":[]}]})";
 }
