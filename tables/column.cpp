@@ -3,16 +3,6 @@
 namespace tables {
 namespace {
 
-// Appending is by far the common case, and far cheaper than an insert.
-template <typename Values, typename T>
-void insertAt(Values& values, std::size_t row, T value)
-{
-    if (row == values.size())
-        values.push_back(value);
-    else
-        values.insert(values.begin() + static_cast<std::ptrdiff_t>(row), value);
-}
-
 std::uint64_t mix(std::uint64_t value)
 {
     value *= 0x9E3779B97F4A7C15;
@@ -112,7 +102,7 @@ void Column::clear()
 {
     m_pool.clear();
     m_textIds = {};
-    m_numbers = {};
+    m_numbers.clear();
 }
 
 std::uint32_t Column::idOf(const Value& value)
@@ -121,18 +111,22 @@ std::uint32_t Column::idOf(const Value& value)
     return text ? m_pool.intern(*text) : StringPool::emptyId;
 }
 
-double Column::numberOf(const Value& value) const
+namespace {
+
+std::optional<double> numberOf(const Value& value)
 {
     const auto* number = std::get_if<double>(&value);
-    return number ? *number : std::bit_cast<double>(nullBits);
+    return number ? std::optional(*number) : std::nullopt;
 }
+
+}  // namespace
 
 void Column::insert(std::size_t row, const Value& value)
 {
     if (m_isText)
         insertAt(m_textIds, row, idOf(value));
     else
-        insertAt(m_numbers, row, numberOf(value));
+        m_numbers.insert(row, numberOf(value));
 }
 
 void Column::set(std::size_t row, const Value& value)
@@ -140,15 +134,15 @@ void Column::set(std::size_t row, const Value& value)
     if (m_isText)
         m_textIds[row] = idOf(value);
     else
-        m_numbers[row] = numberOf(value);
+        m_numbers.set(row, numberOf(value));
 }
 
 void Column::erase(std::size_t row)
 {
     if (m_isText)
-        m_textIds.erase(m_textIds.begin() + static_cast<std::ptrdiff_t>(row));
+        eraseAt(m_textIds, row);
     else
-        m_numbers.erase(m_numbers.begin() + static_cast<std::ptrdiff_t>(row));
+        m_numbers.erase(row);
 }
 
 Value Column::value(std::size_t row) const
@@ -157,7 +151,7 @@ Value Column::value(std::size_t row) const
         return {};
     if (m_isText)
         return std::string(text(row));
-    return m_numbers[row];
+    return m_numbers.number(row);
 }
 
 void Column::resize(std::size_t count)
@@ -182,11 +176,9 @@ void Column::moveRows(std::size_t first, std::size_t end, std::size_t row)
     if (row == first)
         return;
     if (m_isText)
-        std::copy(m_textIds.begin() + static_cast<std::ptrdiff_t>(first), m_textIds.begin() + static_cast<std::ptrdiff_t>(end),
-                  m_textIds.begin() + static_cast<std::ptrdiff_t>(row));
+        moveDown(m_textIds, first, end, row);
     else
-        std::copy(m_numbers.begin() + static_cast<std::ptrdiff_t>(first), m_numbers.begin() + static_cast<std::ptrdiff_t>(end),
-                  m_numbers.begin() + static_cast<std::ptrdiff_t>(row));
+        m_numbers.moveRows(first, end, row);
 }
 
 }  // namespace tables

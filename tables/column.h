@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tables/column_vector.h"
 #include "tables/field.h"
+#include "tables/number_values.h"
 
 #include <algorithm>
 #include <bit>
@@ -41,34 +43,12 @@ private:
     std::uint32_t m_lastId = emptyId;
 };
 
-// Leaves new elements unwritten, so that growing a column for a million
-// records costs no memory until each is filled.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitializedAllocator<U>;
-    };
-    using std::allocator<T>::allocator;
-    template <typename U>
-    void construct(U* place) noexcept
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* place, Args&&... args)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-};
-
 // The values of one field for every record of a table, stored column-wise so
 // a million records stay compact. Text columns hold pool ids (the empty text
-// being an empty field); the other kinds hold doubles, an empty field being
-// one particular NaN that no arithmetic makes.
+// being an empty field); the other kinds hold numbers.
 class Column {
 public:
-    explicit Column(FieldKind kind) : m_isText(kind == FieldKind::Text) {}
+    explicit Column(const Field& field) : m_isText(field.kind == FieldKind::Text), m_numbers(field.decimals) {}
 
     bool isText() const { return m_isText; }
     std::size_t size() const { return m_isText ? m_textIds.size() : m_numbers.size(); }
@@ -84,13 +64,16 @@ public:
     // nothing defined until each is given a number or a text id (of this
     // column's pool, or of another mapped in afterwards).
     void resize(std::size_t count);
-    void setNumber(std::size_t row, double number) { m_numbers[row] = number; }
+    void setNumber(std::size_t row, double number) { m_numbers.set(row, number); }
+    // As NumberValues::trySet: rows apart from threads apart.
+    bool trySetNumber(std::size_t row, double number) { return m_numbers.trySet(row, number); }
+    bool trySetNumber(std::size_t row, PlainDecimal number) { return m_numbers.trySet(row, number); }
     void setNull(std::size_t row)
     {
         if (m_isText)
             m_textIds[row] = StringPool::emptyId;
         else
-            m_numbers[row] = std::bit_cast<double>(nullBits);
+            m_numbers.setNull(row);
     }
     void setTextId(std::size_t row, std::uint32_t id) { m_textIds[row] = id; }
     // Rows first to end hold ids of pool; they take this column's ids for the same texts.
@@ -100,7 +83,7 @@ public:
 
     bool isNull(std::size_t row) const
     {
-        return m_isText ? m_textIds[row] == StringPool::emptyId : std::bit_cast<std::uint64_t>(m_numbers[row]) == nullBits;
+        return m_isText ? m_textIds[row] == StringPool::emptyId : m_numbers.isNull(row);
     }
     std::string_view text(std::size_t row) const { return m_pool.text(m_textIds[row]); }
     std::uint32_t textId(std::size_t row) const { return m_textIds[row]; }
@@ -111,19 +94,16 @@ public:
                                         m_textIds.begin());
     }
     // An empty field counts as 0.
-    double number(std::size_t row) const { return isNull(row) ? 0.0 : m_numbers[row]; }
+    double number(std::size_t row) const { return m_numbers.number(row); }
     const StringPool& pool() const { return m_pool; }
 
 private:
-    static constexpr std::uint64_t nullBits = 0x7ff8'0000'4e55'4c4c;  // a quiet NaN whose payload spells "NULL"
-
     std::uint32_t idOf(const Value& value);
-    double numberOf(const Value& value) const;
 
     bool m_isText;
     StringPool m_pool;
-    std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> m_textIds;
-    std::vector<double, UninitializedAllocator<double>> m_numbers;
+    ColumnVector<std::uint32_t> m_textIds;
+    NumberValues m_numbers;
 };
 
 }  // namespace tables

@@ -2,6 +2,7 @@
 
 #include "tables/regional_settings.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,9 @@ struct Field {
     std::string label;  // the column caption, and the name a conversion error gives
     std::string displayFormat;  // number pattern such as "#,##0"; "" for the plain forms
     bool calculated = false;  // kept out of the text file
+    // Numbers only: kept as 32-bit fixed point with so many decimals while
+    // they fit; none keeps doubles.
+    std::optional<int> decimals;
 };
 
 // A field's value: empty (null), a number (dates as days since 1970-01-01) or

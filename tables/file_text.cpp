@@ -1,44 +1,17 @@
 #include "tables/file_text.h"
 
-#include "tables/at_scope_end.h"
+#include "tables/column_vector.h"
 #include "tables/errors.h"
-#include "tables/side_by_side.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace tables {
-namespace {
-
-struct ReadOutcome {
-    std::size_t count;
-    int error;
-};
-
-// Up to size bytes from offset on, fewer at the end of the file.
-ReadOutcome readBytes(int descriptor, char* into, std::size_t offset, std::size_t size)
-{
-    std::size_t count = 0;
-    while (count < size) {
-        const ssize_t read = ::pread(descriptor, into + count, size - count, static_cast<off_t>(offset + count));
-        if (read > 0)
-            count += static_cast<std::size_t>(read);
-        else if (read == 0)
-            break;
-        else if (errno != EINTR)
-            return {count, errno};
-    }
-    return {count, 0};
-}
-
-}  // namespace
 
 std::size_t chunkCount(std::size_t bytes)
 {
@@ -47,63 +20,106 @@ std::size_t chunkCount(std::size_t bytes)
     return std::clamp<std::size_t>(bytes / leastBytesPerChunk, 1, cores);
 }
 
-FileText::FileText(const std::filesystem::path& path)
+FileBlocks::FileBlocks(const std::filesystem::path& path, std::size_t blockBytes) : m_path(path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_descriptor < 0)
         throw cannotOpenFileError(path, errno);
-    const AtScopeEnd closeAtEnd([&] { ::close(descriptor); });
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        throw cannotOpenFileError(path, errno);
-    if (S_ISDIR(status.st_mode))
-        throw cannotOpenFileError(path, EISDIR);
-    if (status.st_size > 0)
-        readAll(descriptor, static_cast<std::size_t>(status.st_size), path);
-    m_fingerprint = entryOf(descriptor);
-    m_fingerprint.hash = contentHashOf(text());
+    if (::fstat(m_descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        ::close(m_descriptor);
+        throw cannotOpenFileError(path, error);
+    }
+    m_fileSize = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    // A byte more than a small file holds, so that one read finds its end.
+    m_blockBytes = std::min(blockBytes, m_fileSize + 1);
+    for (Buffer* buffer : {&m_given, &m_reading}) {
+        buffer->bytes = std::make_unique_for_overwrite<char[]>(m_blockBytes);
+        buffer->capacity = m_blockBytes;
+        adviseHugePages(buffer->bytes.get(), m_blockBytes);
+    }
+    startReading();
 }
 
-void FileText::Unmap::operator()(char* memory) const
+FileBlocks::~FileBlocks()
 {
-    ::munmap(memory, size);
+    if (m_pending.valid())
+        m_pending.wait();
+    ::close(m_descriptor);
 }
 
-// Into a mapping of its own, so that its pages can be given back as they
-// are read, in as many chunks side by side as the records are read in.
-void FileText::readAll(int descriptor, std::size_t size, const std::filesystem::path& path)
+void FileBlocks::readInto(Buffer& buffer)
 {
-    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw cannotOpenFileError(path, errno);
-    m_memory = {static_cast<char*>(memory), Unmap{size}};
-    ::madvise(memory, size, MADV_HUGEPAGE);  // a page at a time, the copy would cost twice as much
-
-    const std::size_t chunks = chunkCount(size);
-    const auto readChunk = [&](std::size_t chunk) {
-        const std::size_t first = size * chunk / chunks;
-        return readBytes(descriptor, m_memory.get() + first, first, size * (chunk + 1) / chunks - first);
-    };
-    const std::vector<ReadOutcome> outcomes = sideBySide(chunks, readChunk);
-    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-        if (outcomes[chunk].error != 0)
-            throw cannotOpenFileError(path, outcomes[chunk].error);
-        m_size += outcomes[chunk].count;
-        if (m_size < size * (chunk + 1) / chunks)
-            break;
+    while (buffer.size < buffer.capacity) {
+        const ssize_t read = ::pread(m_descriptor, buffer.bytes.get() + buffer.size, buffer.capacity - buffer.size,
+                                     static_cast<off_t>(m_offset));
+        if (read == 0) {
+            buffer.endOfFile = true;
+            return;
+        }
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            throw cannotOpenFileError(m_path, errno);
+        }
+        m_hash.add({buffer.bytes.get() + buffer.size, static_cast<std::size_t>(read)});
+        buffer.size += static_cast<std::size_t>(read);
+        m_offset += static_cast<std::size_t>(read);
     }
 }
 
-const char* FileText::release(const char* from, const char* to) const
+// A small file is read at once: a thread would cost more than it saves.
+void FileBlocks::startReading()
 {
-    constexpr std::size_t releaseStep = 8 << 20;
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-    const auto end = reinterpret_cast<std::uintptr_t>(to) / page * page;
-    if (end < start + releaseStep)
-        return from;
-    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-    return reinterpret_cast<const char*>(end);
+    const auto policy = m_fileSize > m_blockBytes ? std::launch::async : std::launch::deferred;
+    m_pending = std::async(policy, [this] { readInto(m_reading); });
+}
+
+void FileBlocks::grow(Buffer& buffer)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(buffer.capacity * 2);
+    std::memcpy(bytes.get(), buffer.bytes.get(), buffer.size);
+    buffer.bytes = std::move(bytes);
+    buffer.capacity *= 2;
+}
+
+std::string_view FileBlocks::next()
+{
+    if (m_done)
+        return {};
+    m_pending.get();
+    std::swap(m_given, m_reading);
+    const char* lastFeed = nullptr;
+    // A line longer than a block makes the block longer.
+    while (!m_given.endOfFile && !(lastFeed = static_cast<const char*>(::memrchr(m_given.bytes.get(), '\n', m_given.size)))) {
+        grow(m_given);
+        readInto(m_given);
+    }
+    const std::size_t end = m_given.endOfFile ? m_given.size : static_cast<std::size_t>(lastFeed + 1 - m_given.bytes.get());
+    if (m_given.endOfFile) {
+        m_done = true;
+        m_fingerprint = entryOf(m_descriptor);
+        m_fingerprint.hash = m_hash.value();
+    } else {
+        // What follows the last line feed starts the next block.
+        const std::size_t carried = m_given.size - end;
+        if (m_reading.capacity < carried + m_blockBytes) {
+            m_reading.bytes = std::make_unique_for_overwrite<char[]>(carried + m_blockBytes);
+            m_reading.capacity = carried + m_blockBytes;
+        }
+        std::memcpy(m_reading.bytes.get(), m_given.bytes.get() + end, carried);
+        m_reading.size = carried;
+        m_reading.endOfFile = false;
+        startReading();
+    }
+    return {m_given.bytes.get(), end};
+}
+
+void FileBlocks::skipRest()
+{
+    while (!next().empty()) {
+    }
 }
 
 }  // namespace tables

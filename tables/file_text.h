@@ -4,43 +4,67 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string_view>
 
 namespace tables {
 
-// How many chunks a file of so many bytes is read in, side by side on a
-// thread each: one per core, and one for a small file, where a thread would
+// How many chunks a text of so many bytes is split in, side by side on a
+// thread each: one per core, and one for a small text, where a thread would
 // cost more than it saves.
 std::size_t chunkCount(std::size_t bytes);
 
-// The whole of a file, read into memory of its own: mapped instead, the file
-// cut short by another program during the read would crash this one. A file
-// cut short since it was looked at reads as short.
-class FileText {
+// A file read a block at a time into memory of its own, each block ending
+// just after a line feed, the last one at the end of the file. A line starts
+// after every line feed, so blocks split into lines as the whole file
+// would; and a reading holds two blocks of the file instead of all of it,
+// which for twenty years of quotes is the difference between fitting a
+// desktop and not. The next block is read while the caller works on this
+// one. Read, not mapped: a file cut short by another program during the
+// read would crash this one; it reads as short.
+class FileBlocks {
 public:
-    explicit FileText(const std::filesystem::path& path);
+    static constexpr std::size_t defaultBlockBytes = 64 << 20;
 
-    std::string_view text() const { return {m_memory.get(), m_size}; }
-    // Of the file as it was read.
+    explicit FileBlocks(const std::filesystem::path& path, std::size_t blockBytes = defaultBlockBytes);
+    ~FileBlocks();
+    FileBlocks(const FileBlocks&) = delete;
+    FileBlocks& operator=(const FileBlocks&) = delete;
+
+    std::size_t fileSize() const { return m_fileSize; }
+    // The next block, valid until the next call; empty once the file is
+    // all read.
+    std::string_view next();
+    // The block last given ends the file.
+    bool atEnd() const { return m_done; }
+    // Reads the rest, for the fingerprint alone.
+    void skipRest();
+    // Of the file as it was read, once next() gave an empty block.
     const FileFingerprint& fingerprint() const { return m_fingerprint; }
 
-    // Gives back the pages wholly between from and to once they span enough
-    // to be worth a call, and says where the pages not given back start:
-    // records hold copies of their values, and a text that stayed in memory
-    // as the table grows would double what reading it costs.
-    const char* release(const char* from, const char* to) const;
-
 private:
-    struct Unmap {
-        std::size_t size;
-        void operator()(char* memory) const;
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+        bool endOfFile = false;
     };
 
-    void readAll(int descriptor, std::size_t size, const std::filesystem::path& path);
+    void readInto(Buffer& buffer);
+    void startReading();
+    void grow(Buffer& buffer);
 
-    std::unique_ptr<char, Unmap> m_memory{nullptr, Unmap{0}};
-    std::size_t m_size = 0;
+    std::filesystem::path m_path;
+    int m_descriptor = -1;
+    std::size_t m_fileSize = 0;
+    std::size_t m_blockBytes;
+    std::size_t m_offset = 0;  // of the next byte to read
+    Buffer m_given;            // the block last given, and what follows it
+    Buffer m_reading;          // filled ahead
+    std::future<void> m_pending;
+    bool m_done = false;
+    ContentHash m_hash;
     FileFingerprint m_fingerprint;
 };
 

@@ -1,5 +1,6 @@
 #include "tables/lines.h"
 
+#include "tables/byte_search.h"
 #include "tables/side_by_side.h"
 
 #include <algorithm>
@@ -9,20 +10,12 @@ namespace {
 
 std::vector<std::string_view> splitAtBreaks(std::string_view text)
 {
-    // The next CR and the next LF are each found by one fast search and kept
-    // until passed, as a trade file has a million lines.
-    std::size_t nextCr = text.find('\r');
-    std::size_t nextLf = text.find('\n');
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (nextCr < start)
-            nextCr = text.find('\r', start);
-        if (nextLf < start)
-            nextLf = text.find('\n', start);
-        const std::size_t end = std::min({nextCr, nextLf, text.size()});
-        lines.push_back(text.substr(start, end - start));
-        start = end + (end == nextCr && nextLf == end + 1 ? 2 : 1);
+    const char* const end = text.data() + text.size();
+    for (const char* start = text.data(); start != end;) {
+        const char* const lineEnd = findAnyOf<'\r', '\n'>(start, end);
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
+        start = lineEnd == end ? end : lineEnd + (lineEnd[0] == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n' ? 2 : 1);
     }
     return lines;
 }

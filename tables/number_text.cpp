@@ -428,36 +428,19 @@ double exactQuotient(std::uint64_t digits, std::size_t fractionDigits)
     return value;
 }
 
-// Digits with at most one separator and at most 15 digits, the form of every
-// number in a saved table, read in one short pass to the value the general
-// reading gives; false for any other form.
-bool readPlainDecimal(std::string_view text, char decimalSeparator, double& value)
-{
-    std::uint64_t digits = 0;
-    std::size_t separator = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto digit = static_cast<unsigned char>(text[i] - '0');
-        if (digit < 10)
-            digits = digits * 10 + digit;
-        else if (text[i] == decimalSeparator && separator == text.size())
-            separator = i;
-        else
-            return false;
-    }
-    const std::size_t digitCount = text.size() - (separator < text.size() ? 1 : 0);
-    if (digitCount == 0 || digitCount > std::size_t(kSignificantDigits))
-        return false;
-    const std::size_t fractionDigits = separator < text.size() ? text.size() - separator - 1 : 0;
-    value = exactQuotient(digits, fractionDigits);
-    return true;
-}
-
 }  // namespace
+
+double PlainDecimal::value() const
+{
+    return exactQuotient(digits, fractionDigits);
+}
 
 bool readNumber(std::string_view text, char decimalSeparator, double& value)
 {
-    if (readPlainDecimal(text, decimalSeparator, value))
+    if (const auto plain = readPlainDecimal(text, decimalSeparator)) {
+        value = plain->value();
         return true;
+    }
     const std::optional<double> number = parseAnyNumber(text, decimalSeparator);
     if (number)
         value = *number;

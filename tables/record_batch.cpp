@@ -1,42 +1,75 @@
 #include "tables/record_batch.h"
 
 #include "tables/cp950.h"
+#include "tables/number_text.h"
 
 namespace tables {
 
 RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
     : m_batch(batch), m_first(first), m_end(end), m_pools(batch.m_table.fieldCount()),
-      m_lastDates(batch.m_table.fieldCount())
+      m_poolTextIsCp950(batch.m_table.fieldCount(), std::vector<bool>{true}), m_lastDates(batch.m_table.fieldCount())
 {
 }
 
 void RecordBatch::Part::startRecord()
 {
     m_row = m_batch.m_firstRow + static_cast<std::size_t>(m_first + m_finished);
+    while (!m_misfits.empty() && m_misfits.back().row == m_row)
+        m_misfits.pop_back();
     for (int field = 0; field < m_batch.m_table.fieldCount(); ++field)
         m_batch.column(field).setNull(m_row);
 }
 
-void RecordBatch::Part::setText(int field, std::string_view text)
+bool RecordBatch::Part::setText(int field, std::string_view text)
 {
     const Field& definition = m_batch.m_table.field(field);
     if (text.empty() || definition.calculated)
-        return;
-    Column& column = m_batch.column(field);
-    if (definition.kind == FieldKind::Text) {
-        column.setTextId(m_row, m_pools[field].intern(cutToWidth(text, definition.width)));
-        return;
+        return isCp950Text(text);
+    if (definition.kind == FieldKind::Text)
+        return setTextValue(field, text, definition.width);
+    if (definition.kind == FieldKind::Date)
+        return setDate(field, text);
+    // The form every saved number takes, read as the general reading would.
+    if (const auto plain = readPlainDecimal(text, m_batch.m_table.settings().decimalSeparator)) {
+        if (!m_batch.column(field).trySetNumber(m_row, *plain))
+            m_misfits.push_back({m_row, field, plain->value()});
+        return true;
     }
-    if (definition.kind != FieldKind::Date) {
-        column.setNumber(m_row, numberFromText(definition, text, m_batch.m_table.settings()));
-        return;
-    }
+    setNumber(field, numberFromText(definition, text, m_batch.m_table.settings()));
+    return isCp950Text(text);
+}
+
+// A file names the same codes, names and dates again and again, so each
+// distinct text is looked at once.
+bool RecordBatch::Part::setTextValue(int field, std::string_view text, std::size_t width)
+{
+    const std::string_view kept = cutToWidth(text, width);
+    const std::uint32_t id = m_pools[field].intern(kept);
+    m_batch.column(field).setTextId(m_row, id);
+    if (kept.size() != text.size())
+        return isCp950Text(text);
+    std::vector<bool>& isCp950 = m_poolTextIsCp950[field];
+    if (id >= isCp950.size())
+        isCp950.push_back(isCp950Text(kept));
+    return isCp950[id];
+}
+
+bool RecordBatch::Part::setDate(int field, std::string_view text)
+{
     LastDate& last = m_lastDates[field];
     if (text != last.text) {
-        last.value = numberFromText(definition, text, m_batch.m_table.settings());
+        last.value = numberFromText(m_batch.m_table.field(field), text, m_batch.m_table.settings());
         last.text = text;
+        last.cp950 = isCp950Text(text);
     }
-    column.setNumber(m_row, last.value);
+    setNumber(field, last.value);
+    return last.cp950;
+}
+
+void RecordBatch::Part::setNumber(int field, double number)
+{
+    if (!m_batch.column(field).trySetNumber(m_row, number))
+        m_misfits.push_back({m_row, field, number});
 }
 
 RecordBatch::RecordBatch(Table& table, int count)
@@ -56,7 +89,7 @@ RecordBatch::~RecordBatch()
     }
 }
 
-void RecordBatch::keepPart(const Part& part, std::size_t row)
+void RecordBatch::keepPart(const Part& part, std::size_t row, std::vector<Part::Misfit>& misfits)
 {
     const std::size_t first = m_firstRow + static_cast<std::size_t>(part.m_first);
     const std::size_t end = first + static_cast<std::size_t>(part.m_finished);
@@ -65,20 +98,32 @@ void RecordBatch::keepPart(const Part& part, std::size_t row)
             column(field).adoptTextIds(first, end, part.m_pools[field]);
         column(field).moveRows(first, end, row);
     }
+    for (Part::Misfit misfit : part.m_misfits) {
+        if (misfit.row < end) {
+            misfit.row = misfit.row - first + row;
+            misfits.push_back(misfit);
+        }
+    }
 }
 
 void RecordBatch::keep(const std::vector<Part>& parts)
 {
     std::size_t end = m_firstRow;
+    std::vector<Part::Misfit> misfits;
     for (const Part& part : parts) {
-        keepPart(part, end);
+        keepPart(part, end, misfits);
         end += static_cast<std::size_t>(part.m_finished);
     }
     for (Column& column : m_table.m_columns)
         column.resize(end);
+    for (const Part::Misfit& misfit : misfits)
+        column(misfit.field).setNumber(misfit.row, misfit.number);
     Column& recIds = column(Table::recIdField);
-    for (std::size_t row = m_firstRow; row < end; ++row)
-        recIds.setNumber(row, ++m_table.m_recIdCounter);
+    for (std::size_t row = m_firstRow; row < end; ++row) {
+        const auto recId = static_cast<std::uint64_t>(++m_table.m_recIdCounter);
+        if (!recIds.trySetNumber(row, PlainDecimal{recId, 0}))
+            recIds.setNumber(row, static_cast<double>(recId));
+    }
     if (end > m_firstRow)
         m_table.m_current = static_cast<int>(end) - 1;
     ++m_table.m_changeCount;

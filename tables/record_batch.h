@@ -29,8 +29,9 @@ public:
         // Starts the part's next record, all its fields empty; a record
         // started again before it is finished is dropped.
         void startRecord();
-        // As Table::setText, for the record started last.
-        void setText(int field, std::string_view text);
+        // As Table::setText, for the record started last; says whether the
+        // text is code page 950, looking at each distinct text once.
+        bool setText(int field, std::string_view text);
         void finishRecord() { ++m_finished; }
 
     private:
@@ -38,7 +39,19 @@ public:
         struct LastDate {
             std::string text;
             double value = 0;
+            bool cp950 = true;
         };
+        // A number its column's present form cannot hold: the column
+        // changes form only once the parts are done.
+        struct Misfit {
+            std::size_t row;
+            int field;
+            double number;
+        };
+
+        bool setTextValue(int field, std::string_view text, std::size_t width);
+        bool setDate(int field, std::string_view text);
+        void setNumber(int field, double number);
 
         RecordBatch& m_batch;
         int m_first;
@@ -46,7 +59,9 @@ public:
         int m_finished = 0;
         std::size_t m_row = 0;              // in the table
         std::vector<StringPool> m_pools;   // per text field
+        std::vector<std::vector<bool>> m_poolTextIsCp950;  // per text field, by id
         std::vector<LastDate> m_lastDates;  // per date field: a file's records come date by date
+        std::vector<Misfit> m_misfits;      // in row order
     };
 
     // Adds count records after the last; the table must be open.
@@ -62,8 +77,9 @@ public:
 
 private:
     Column& column(int field) { return m_table.m_columns[field]; }
-    // Takes a part's finished records into the table's texts and moves them to start at row.
-    void keepPart(const Part& part, std::size_t row);
+    // Takes a part's finished records into the table's texts and moves them
+    // to start at row; adds the numbers left to set to misfits.
+    void keepPart(const Part& part, std::size_t row, std::vector<Part::Misfit>& misfits);
 
     Table& m_table;
     std::size_t m_firstRow;

@@ -35,10 +35,10 @@ void Table::notify(Notify notification)
 Table::Table(std::string name, std::vector<Field> fields, const RegionalSettings& settings)
     : m_name(std::move(name)), m_settings(settings)
 {
-    m_fields.push_back({"RecId", FieldKind::Integer, 0, "RecId", "", true});
+    m_fields.push_back({"RecId", FieldKind::Integer, 0, "RecId", "", true, 0});
     m_fields.insert(m_fields.end(), fields.begin(), fields.end());
     for (const Field& field : m_fields)
-        m_columns.emplace_back(field.kind);
+        m_columns.emplace_back(field);
 }
 
 int Table::findField(std::string_view name) const

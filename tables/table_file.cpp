@@ -2,6 +2,7 @@
 
 #include "tables/at_scope_end.h"
 #include "tables/atomic_file.h"
+#include "tables/byte_search.h"
 #include "tables/cp950.h"
 #include "tables/errors.h"
 #include "tables/file_text.h"
@@ -92,26 +93,6 @@ void writeTableText(const Table& table, AtomicFile& file)
     }
 }
 
-// The first TAB from first on, or last. Eight bytes to a step: values are
-// of every length, and a byte at a time the end of each is guessed wrong.
-const char* findDelimiter(const char* first, const char* last)
-{
-    static_assert(std::endian::native == std::endian::little, "the first match is the lowest byte");
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highBits = ones * 0x80;
-    for (; last - first >= 8; first += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, first, sizeof word);
-        const std::uint64_t tabsZeroed = word ^ (ones * static_cast<unsigned char>(delimiter));
-        // Marks each zero byte, and maybe bytes after the first: never one before it.
-        if (const std::uint64_t zeros = (tabsZeroed - ones) & ~tabsZeroed & highBits)
-            return first + std::countr_zero(zeros) / 8;
-    }
-    while (first != last && *first != delimiter)
-        ++first;
-    return first;
-}
-
 // Values are cut at each TAB; a TAB at the very end of a line starts no
 // further value, and an empty line has none.
 template <typename Consume>
@@ -120,7 +101,7 @@ void forEachValue(std::string_view line, Consume consume)
     const char* const end = line.data() + line.size();
     std::size_t index = 0;
     for (const char* start = line.data(); start != end; ++index) {
-        const char* const stop = findDelimiter(start, end);
+        const char* const stop = findAnyOf<delimiter>(start, end);
         consume(index, std::string_view(start, static_cast<std::size_t>(stop - start)));
         start = stop == end ? end : stop + 1;
     }
@@ -155,12 +136,22 @@ std::string encodingCause(std::string_view line)
     return toCp950(looksLikeUtf8(line) ? "是 UTF-8 編碼，不是 Big5（CP950）" : "含有不是 Big5（CP950）的位元組");
 }
 
-void fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
+struct FilledRecord {
+    std::size_t values = 0;  // as read, those past the slots too
+    bool cp950 = true;       // every byte of the line is code page 950 text
+};
+
+FilledRecord fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
 {
+    FilledRecord record;
     forEachValue(line, [&](std::size_t index, std::string_view value) {
-        if (slots[index] >= 0)
-            part.setText(slots[index], value);
+        record.values = index + 1;
+        if (index >= slots.size())
+            return;
+        const bool cp950 = slots[index] >= 0 ? part.setText(slots[index], value) : isCp950Text(value);
+        record.cp950 = record.cp950 && cp950;
     });
+    return record;
 }
 
 // The records of a run of lines, the first of them line firstLine of the
@@ -171,33 +162,34 @@ void fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::str
 // line (named: false) a short line is no news: that file is read by position
 // and is already unwritable for its missing header.
 std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int>& slots, bool named,
-                                  std::span<const std::string_view> lines, std::size_t firstLine, const FileText& file)
+                                  std::span<const std::string_view> lines, std::size_t firstLine)
 {
     std::vector<LineProblem> problems;
-    const char* released = lines.empty() ? nullptr : lines.front().data();
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
         const auto problem = [&](std::string cause) { problems.push_back({firstLine + index, std::move(cause)}); };
-        released = file.release(released, line.data());
         if (line.empty())
             continue;  // holds nothing to lose
-        const std::size_t fields = fieldCount(line);
         // As values are read, a TAB at the very end of a line starts none.
-        if (fields - (line.ends_with(delimiter) ? 1 : 0) > slots.size()) {
-            problem(fieldCountCause(fields, slots.size()));
-            continue;
-        }
+        const std::size_t endingTab = line.ends_with(delimiter) ? 1 : 0;
+        FilledRecord record;
         try {
             part.startRecord();
-            fillRecord(part, slots, line);
-            part.finishRecord();
+            record = fillRecord(part, slots, line);
         } catch (const Error& error) {
-            problem(error.what());
+            const std::size_t fields = fieldCount(line);
+            problem(fields - endingTab > slots.size() ? fieldCountCause(fields, slots.size()) : error.what());
             continue;
         }
+        const std::size_t fields = record.values + endingTab;
+        if (record.values > slots.size()) {
+            problem(fieldCountCause(fields, slots.size()));
+            continue;
+        }
+        part.finishRecord();
         if (fields != slots.size() && named)
             problem(fieldCountCause(fields, slots.size()));
-        else if (!isCp950Text(line))
+        else if (!record.cp950)
             problem(encodingCause(line));
     }
     return problems;
@@ -206,15 +198,11 @@ std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int
 // The records of runs of lines, each run filled by a part of its own, side
 // by side; returns the lines that did not read, in order.
 std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots, bool named,
-                                     const std::vector<std::span<const std::string_view>>& runs, std::size_t firstLine,
-                                     const FileText& file)
+                                     const std::vector<std::span<const std::string_view>>& runs, std::size_t firstLine)
 {
     std::size_t count = 0;
     for (const auto& run : runs)
         count += run.size();
-    // Room for the days collected after the reading: the first append then
-    // moves no column, and the room costs no memory until it is filled.
-    table.reserve(table.recordCount() + static_cast<int>(count + count / 8));
     RecordBatch batch(table, static_cast<int>(count));
     std::vector<RecordBatch::Part> parts;
     std::vector<std::size_t> firstLines;
@@ -223,8 +211,8 @@ std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots
         firstLines.push_back(firstLine + static_cast<std::size_t>(first));
         first = parts.back().end();
     }
-    const auto outcomes = sideBySide(
-        parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, named, runs[part], firstLines[part], file); });
+    const auto outcomes =
+        sideBySide(parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, named, runs[part], firstLines[part]); });
     batch.keep(parts);
     std::vector<LineProblem> problems;
     for (const auto& outcome : outcomes)
@@ -232,30 +220,72 @@ std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots
     return problems;
 }
 
-// The lines end before the text does only at a NUL; the last of them is cut
-// short when no line break follows it: a copy or a write that did not finish.
-// Such a line is dropped from runs and named.
-std::vector<LineProblem> unfinishedEnd(std::string_view text, std::vector<std::vector<std::string_view>>& runs)
+// The lines of a block in runs to read side by side, and what the block's
+// end says: lines end before the block does only at a NUL, and the file's
+// last line is cut short when no line break follows it (a copy or a write
+// that did not finish), as is one a NUL cuts. Such a line is dropped from
+// the runs and named.
+struct BlockLines {
+    std::vector<std::vector<std::string_view>> runs;
+    std::size_t count = 0;
+    std::vector<LineProblem> endProblems;
+    bool endsAtNul = false;
+};
+
+BlockLines blockLines(std::string_view block, std::size_t linesBefore)
 {
-    std::size_t lineCount = 0;
+    BlockLines lines;
+    lines.runs = splitLinesInRuns(block, chunkCount(block.size()));
     std::vector<std::string_view>* lastRun = nullptr;
-    for (auto& run : runs) {
-        lineCount += run.size();
+    for (auto& run : lines.runs) {
+        lines.count += run.size();
         if (!run.empty())
             lastRun = &run;
     }
-    const char* linesEnd = lastRun ? lastRun->back().data() + lastRun->back().size() : text.data();
-    std::string_view rest = text.substr(static_cast<std::size_t>(linesEnd - text.data()));
+    const std::size_t lineCount = linesBefore + lines.count;
+    const char* linesEnd = lastRun ? lastRun->back().data() + lastRun->back().size() : block.data();
+    std::string_view rest = block.substr(static_cast<std::size_t>(linesEnd - block.data()));
+    // Every block but the last ends with a line feed.
     const bool brokenOff = lastRun && !rest.starts_with('\r') && !rest.starts_with('\n');
     rest.remove_prefix(rest.starts_with("\r\n") ? 2 : rest.starts_with('\r') || rest.starts_with('\n') ? 1 : 0);
-    std::vector<LineProblem> problems;
-    if (!rest.empty())
-        problems.push_back({std::max<std::size_t>(lineCount, 1), toCp950("含有 NUL 位元組，之後的內容沒有讀入")});
+    lines.endsAtNul = !rest.empty();
+    if (lines.endsAtNul)
+        lines.endProblems.push_back({std::max<std::size_t>(lineCount, 1), toCp950("含有 NUL 位元組，之後的內容沒有讀入")});
     else if (brokenOff && lineCount > 1)
-        problems.push_back({lineCount, toCp950("最後一行沒有換行結尾，可能沒有寫完")});
-    if (brokenOff && lineCount > 1)
+        lines.endProblems.push_back({lineCount, toCp950("最後一行沒有換行結尾，可能沒有寫完")});
+    if (brokenOff && lineCount > 1) {
         lastRun->pop_back();
-    return problems;
+        --lines.count;
+    }
+    return lines;
+}
+
+// The header's slots, and what is wrong with it, from the first line.
+std::vector<int> readHeader(const Table& table, std::string_view line, TableFileReading& reading)
+{
+    const std::vector<int> fields = storedFields(table);
+    std::vector<int> slots = headerSlots(table, line);
+    reading.hasHeader = std::ranges::count(slots, fields.front()) > 0;
+    if (!reading.hasHeader) {
+        // Read as the lines of a file written without its header.
+        reading.problems.push_back({1, toCp950("第一行不是標題列（沒有 " + table.field(fields.front()).name + " 欄）")});
+        return fields;
+    }
+    if (std::ranges::count(slots, -1) > 0)
+        reading.problems.push_back({1, toCp950("標題列有不是欄位名稱的欄，那些欄沒有讀入")});
+    if (!isCp950Text(line))
+        reading.problems.push_back({1, encodingCause(line)});
+    return slots;
+}
+
+// Room for all the file's records, guessed from the first block, and for the
+// days collected after the reading: then no column moves as the blocks come
+// or at the first append, and the room costs no memory until it is filled.
+void reserveFor(Table& table, std::size_t linesInBlock, std::size_t blockBytes, std::size_t fileBytes)
+{
+    const double perByte = blockBytes ? static_cast<double>(linesInBlock) / static_cast<double>(blockBytes) : 0;
+    const auto expected = static_cast<std::size_t>(perByte * static_cast<double>(fileBytes));
+    table.reserve(static_cast<int>(std::min<std::size_t>(expected + expected / 8 + linesInBlock, INT32_MAX)));
 }
 
 }  // namespace
@@ -289,40 +319,46 @@ std::optional<FileFingerprint> writeTableFile(Table& table, const std::filesyste
     return file.commit();
 }
 
-TableFileReading readTableFile(Table& table, const std::filesystem::path& path)
+TableFileReading readTableFile(Table& table, const std::filesystem::path& path, std::size_t blockBytes)
 {
-    FileText file(path);
-    auto runs = splitLinesInRuns(file.text(), chunkCount(file.text().size()));
-    TableFileReading reading{file.fingerprint(), unfinishedEnd(file.text(), runs), true,
-                             runs.front().empty() ? std::string() : std::string(runs.front().front())};
-    if (runs.front().empty()) {
+    FileBlocks file(path, blockBytes);
+    std::string_view block = file.next();
+    BlockLines lines = blockLines(block, 0);
+    TableFileReading reading;
+    if (lines.count == 0) {
+        file.skipRest();
+        reading.problems = lines.endProblems;
         reading.hasHeader = reading.whole();
+        reading.file = file.fingerprint();
         return reading;
     }
-
     NotificationPause pause(table);
     table.close();
     table.open();
-    std::vector<std::span<const std::string_view>> records(runs.begin(), runs.end());
-    const std::vector<int> fields = storedFields(table);
-    std::vector<int> slots = headerSlots(table, runs.front().front());
-    std::vector<LineProblem> headerProblems;
-    reading.hasHeader = std::ranges::count(slots, fields.front()) > 0;
-    if (!reading.hasHeader) {
-        // Read as the lines of a file written without its header.
-        headerProblems.push_back({1, toCp950("第一行不是標題列（沒有 " + table.field(fields.front()).name + " 欄）")});
-        slots = fields;
-    } else {
-        records.front() = records.front().subspan(1);
-        if (std::ranges::count(slots, -1) > 0)
-            headerProblems.push_back({1, toCp950("標題列有不是欄位名稱的欄，那些欄沒有讀入")});
-        if (!isCp950Text(runs.front().front()))
-            headerProblems.push_back({1, encodingCause(runs.front().front())});
+    auto& firstRun = lines.runs.front();
+    reading.headerLine = firstRun.front();
+    const std::vector<int> slots = readHeader(table, firstRun.front(), reading);
+    std::size_t linesBefore = 0;
+    std::size_t firstLine = 1;
+    if (reading.hasHeader) {
+        firstRun.erase(firstRun.begin());
+        ++firstLine;
     }
-    std::vector<LineProblem> lineProblems = readRecords(table, slots, reading.hasHeader, records, reading.hasHeader ? 2 : 1, file);
-    headerProblems.insert(headerProblems.end(), lineProblems.begin(), lineProblems.end());
-    headerProblems.insert(headerProblems.end(), reading.problems.begin(), reading.problems.end());
-    reading.problems = std::move(headerProblems);
+    reserveFor(table, lines.count, block.size(), file.fileSize());
+    for (;;) {
+        const std::vector<LineProblem> problems =
+            readRecords(table, slots, reading.hasHeader, {lines.runs.begin(), lines.runs.end()}, firstLine);
+        reading.problems.insert(reading.problems.end(), problems.begin(), problems.end());
+        reading.problems.insert(reading.problems.end(), lines.endProblems.begin(), lines.endProblems.end());
+        linesBefore += lines.count;
+        if (file.atEnd() || lines.endsAtNul)
+            break;
+        block = file.next();
+        lines = blockLines(block, linesBefore);
+        firstLine = linesBefore + 1;
+    }
+    file.skipRest();
+    reading.file = file.fingerprint();
     table.setCurrentRecord(0);
     return reading;
 }

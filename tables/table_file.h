@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/file_fingerprint.h"
+#include "tables/file_text.h"
 #include "tables/table.h"
 
 #include <filesystem>
@@ -45,8 +46,10 @@ std::string tableLines(const Table& table, int first, int end);
 // Replaces the table's records with those of the file's lines that read; a
 // line that does not is skipped, or kept with its missing values empty, and
 // named among the problems. A file without lines changes nothing. Fails
-// only when the file cannot be read at all.
-TableFileReading readTableFile(Table& table, const std::filesystem::path& path);
+// only when the file cannot be read at all. The file is read a block at a
+// time (tests make the blocks small).
+TableFileReading readTableFile(Table& table, const std::filesystem::path& path,
+                               std::size_t blockBytes = FileBlocks::defaultBlockBytes);
 
 // The same for a file that may not be there yet: the table ends up open,
 // with what was read or empty, however the reading ends; no file is an empty

@@ -8,17 +8,26 @@ namespace {
 // Labels are written here in UTF-8 and held, like every text, in code page 950.
 Field text(const char* name, const char* label, std::size_t width = 20)
 {
-    return {name, FieldKind::Text, width, toCp950(label), "", false};
+    return {name, FieldKind::Text, width, toCp950(label), "", false, std::nullopt};
 }
 
-Field number(const char* name, FieldKind kind, const char* label, const char* format)
+Field number(const char* name, FieldKind kind, const char* label, const char* format,
+             std::optional<int> decimals = std::nullopt)
 {
-    return {name, kind, 0, toCp950(label), format, false};
+    return {name, kind, 0, toCp950(label), format, false, decimals};
 }
 
+// Counts of shares and trades are whole; a day's turnover of one security
+// passes 2^31 dollars, so it stays a double.
+Field count(const char* name, FieldKind kind, const char* label)
+{
+    return number(name, kind, label, "#,##0", 0);
+}
+
+// Prices and ratios come with two decimals.
 Field price(const char* name, const char* label)
 {
-    return number(name, FieldKind::Float, label, "0.00");
+    return number(name, FieldKind::Float, label, "0.00", 2);
 }
 
 }  // namespace
@@ -29,8 +38,8 @@ Table makeTradeTable(const RegionalSettings& settings)
                  {
                      text("StockID", "證券代號"),
                      text("StockName", "證券名稱"),
-                     number("StrikeCound", FieldKind::Currency, "成交張數", "#,##0"),
-                     number("StrikeCound2", FieldKind::Float, "成交筆數", "#,##0"),
+                     count("StrikeCound", FieldKind::Currency, "成交張數"),
+                     count("StrikeCound2", FieldKind::Float, "成交筆數"),
                      number("StrikePrice", FieldKind::Float, "成交金額", "#,##0"),
                      price("OpeningPrice", "開盤價"),
                      price("CeilingPrice", "最高價"),

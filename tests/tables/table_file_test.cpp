@@ -202,19 +202,24 @@ TEST_F(TableFileTest, LinesAndValuesSplitByTheirRulesAndWhatDoesNotReadIsNamed)
          {"1101||1962/2/9", "1102||1999/12/31"}, {}},
         {"texts cut to width", "StockID\r\n123456789012345678901234\r\n", {"12345678901234567890||"}, {}},
     };
-    for (const auto& [name, content, records, problemLines] : cases) {
-        writeFile(dir.path("StockID"), content);
-        const TableFileReading reading = readTableFile(stocks, dir.path("StockID"));
-        std::vector<std::string> read;
-        for (int row = 0; row < stocks.recordCount(); ++row)
-            read.push_back(stocks.fieldText(row, StockField::StockId) + "|" + stocks.fieldText(row, StockField::StockName) +
-                           "|" + stocks.fieldText(row, StockField::IssueDate));
-        EXPECT_EQ(read, records) << name;
-        std::vector<std::size_t> lines;
-        for (const LineProblem& problem : reading.problems)
-            lines.push_back(problem.line);
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        EXPECT_EQ(lines, problemLines) << name;
+    // Read whole, and a few bytes at a time, so that every line break, CR LF
+    // and NUL also falls at the end or the start of a block.
+    for (const std::size_t blockBytes : {FileBlocks::defaultBlockBytes, std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+        for (const auto& [name, content, records, problemLines] : cases) {
+            writeFile(dir.path("StockID"), content);
+            const TableFileReading reading = readTableFile(stocks, dir.path("StockID"), blockBytes);
+            EXPECT_EQ(reading.file.hash, contentHashOf(content)) << name << ", blocks of " << blockBytes;
+            std::vector<std::string> read;
+            for (int row = 0; row < stocks.recordCount(); ++row)
+                read.push_back(stocks.fieldText(row, StockField::StockId) + "|" + stocks.fieldText(row, StockField::StockName) +
+                               "|" + stocks.fieldText(row, StockField::IssueDate));
+            EXPECT_EQ(read, records) << name << ", blocks of " << blockBytes;
+            std::vector<std::size_t> lines;
+            for (const LineProblem& problem : reading.problems)
+                lines.push_back(problem.line);
+            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+            EXPECT_EQ(lines, problemLines) << name << ", blocks of " << blockBytes;
+        }
     }
 }
 
@@ -224,6 +229,44 @@ TEST_F(TableFileTest, NumbersReadStrictly)
     readTableFile(trades, dir.path("Trade"));
     EXPECT_EQ(trades.number(0, TradeField::StrikeCound), 12.5);
     EXPECT_EQ(trades.number(0, TradeField::Per), 1000);
+}
+
+// Counts and prices are held in 32-bit fixed point while they fit; a number
+// that does not fit turns its column into doubles, wherever it comes in the
+// file or from an edit, and every number reads back bit for bit.
+TEST_F(TableFileTest, EveryNumberComesBackAsItWasWhateverItsForm)
+{
+    const std::vector<std::string> numbers = {"580.5", "0.01",  "21474836.47", "21474836.48", "1.005",
+                                              "-0",    "-12.5", "3",           "1E3",         " 7.25 "};
+    std::string content = "StockID\tStrikeCound\tClosingPrice\r\n";
+    for (std::size_t row = 0; row < numbers.size(); ++row)
+        content += "A" + std::to_string(row) + "\t" + numbers[row] + "\t" + numbers[row] + "\r\n";
+    writeFile(dir.path("Trade"), content);
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    for (const std::size_t blockBytes : {std::size_t{16}, FileBlocks::defaultBlockBytes}) {
+        ASSERT_TRUE(readTableFile(trades, dir.path("Trade"), blockBytes).whole());
+        for (int row = 0; row < trades.recordCount(); ++row) {
+            const double expected = *parseNumber(numbers[static_cast<std::size_t>(row)], '.');
+            EXPECT_EQ(bits(trades.number(row, TradeField::StrikeCound)), bits(expected)) << numbers[row];
+            EXPECT_EQ(bits(trades.number(row, TradeField::ClosingPrice)), bits(expected)) << numbers[row];
+        }
+    }
+
+    writeFile(dir.path("Trade"), "StockID\tClosingPrice\r\nA\t580.5\r\nB\r\n");
+    readTableFile(trades, dir.path("Trade"));
+    trades.setCurrentRecord(1);
+    trades.edit();
+    trades.setNumber(TradeField::ClosingPrice, 1e10 / 3);
+    trades.post();
+    trades.insert();
+    trades.setNumber(TradeField::ClosingPrice, 0.25);
+    trades.post();
+    EXPECT_EQ(trades.number(0, TradeField::ClosingPrice), 580.5);
+    EXPECT_EQ(trades.number(1, TradeField::ClosingPrice), 0.25);
+    EXPECT_EQ(trades.number(2, TradeField::ClosingPrice), 1e10 / 3);
+    trades.setCurrentRecord(1);
+    trades.deleteRecord();
+    EXPECT_EQ(trades.number(1, TradeField::ClosingPrice), 1e10 / 3);
 }
 
 TEST_F(TableFileTest, ALineThatDoesNotConvertIsNamedByItsOwnErrorAndTheOthersRead)
@@ -242,12 +285,13 @@ TEST_F(TableFileTest, ALineThatDoesNotConvertIsNamedByItsOwnErrorAndTheOthersRea
                 testing::StartsWith("「" + dir.path("Trade").string() + "」第 2 行：有 1 個值，標題列有 15 個欄位；第 3 行：'1,234'"));
 }
 
-// Big enough to be read in parts on a machine of several cores: whichever
+// Big enough to be read in blocks, and in parts on a machine of several
+// cores: whichever
 // part a record falls in, it reads as it would alone, and a line that does
 // not read is named by its place in the file.
 TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
 {
-    constexpr int count = 200000;
+    constexpr int count = 400000;
     const auto code = [](int n) { return "S" + std::to_string(n % 977); };
     const auto line = [&](int n) {
         return code(n) + "\t" + std::to_string(n) + "\t2008/1/" + std::to_string(1 + n / 10000) + "\r\n";
@@ -255,15 +299,16 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
     std::vector<std::string> lines{"StockID\tStrikeCound\tTradeDate\r\n"};
     for (int n = 0; n < count; ++n)
         lines.push_back(line(n));
-    const auto readLines = [&] {
+    // In blocks of a few lines too, each read in parts of its own.
+    const auto readLines = [&](std::size_t blockBytes) {
         std::string content;
         for (const std::string& text : lines)
             content += text;
         writeFile(dir.path("Trade"), content);
-        return readTableFile(trades, dir.path("Trade"));
+        return readTableFile(trades, dir.path("Trade"), blockBytes);
     };
 
-    ASSERT_TRUE(readLines().whole());
+    ASSERT_TRUE(readLines(1 << 20).whole());
     ASSERT_EQ(trades.recordCount(), count);
     for (int n = 0; n < count; ++n) {
         ASSERT_EQ(trades.text(n, TradeField::StockId), code(n)) << n;
@@ -276,7 +321,8 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
 
     lines[50001] = "Y\t1\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n";
     lines[150001] = "X\tbad\t2008/1/1\r\n";
-    const TableFileReading reading = readLines();
+    lines[380001] = code(380000) + "\t0.5\t2008/1/39\r\n";  // no whole count: the column turns to doubles
+    const TableFileReading reading = readLines(FileBlocks::defaultBlockBytes);
     ASSERT_EQ(reading.problems.size(), 2);
     EXPECT_EQ(reading.problems[0].line, 50002);
     EXPECT_EQ(reading.problems[1].line, 150002);
@@ -284,6 +330,9 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
     EXPECT_EQ(trades.text(50000, TradeField::StockId), code(50001)) << "the records after a skipped line close up";
     EXPECT_EQ(trades.text(149999, TradeField::StockId), code(150001));
     EXPECT_EQ(trades.number(count - 3, Table::recIdField), count - 2);
+    EXPECT_EQ(trades.number(379998, TradeField::StrikeCound), 0.5);
+    EXPECT_EQ(trades.number(379997, TradeField::StrikeCound), 379999);
+    EXPECT_EQ(trades.number(count - 3, TradeField::StrikeCound), count - 1);
     EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
 }
 
