@@ -26,6 +26,18 @@ std::uint64_t hashOf(std::string_view text)
     return mix(hash ^ word);
 }
 
+// Codes, names and dates are a few bytes long, where a loop beats a call.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 std::uint64_t slotValue(std::uint64_t hash, std::uint32_t id)
 {
     return (hash & ~std::uint64_t(0xFFFFFFFF)) | (id + 1);
@@ -43,26 +55,34 @@ std::size_t StringPool::slotOf(std::string_view text, std::uint64_t hash) const
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t value = m_slots[slot];
-        if (value == 0 || ((value ^ hash) >> 32 == 0 && m_texts[std::uint32_t(value) - 1] == text))
+        if (value == 0 || ((value ^ hash) >> 32 == 0 && sameText(m_texts[std::uint32_t(value) - 1], text)))
             return slot;
     }
 }
 
 std::uint32_t StringPool::intern(std::string_view text)
 {
-    // Records come date by date, so the last text often comes again at once.
-    if (m_texts[m_lastId] == text)
-        return m_lastId;
+    // Records come date by date with the codes in the same order each day,
+    // so the text that followed the last one before mostly follows it again,
+    // and the same date follows itself.
+    const std::uint32_t guess = m_followedBy[m_lastId];
+    if (sameText(m_texts[guess], text))
+        return m_lastId = guess;
     const std::uint64_t hash = hashOf(text);
     std::uint64_t& slot = m_slots[slotOf(text, hash)];
-    if (slot != 0)
-        return m_lastId = std::uint32_t(slot) - 1;
-    m_lastId = static_cast<std::uint32_t>(m_texts.size());
-    m_texts.push_back(m_storage.emplace_back(text));
-    slot = slotValue(hash, m_lastId);
-    if (m_texts.size() * 2 > m_slots.size())
-        grow();
-    return m_lastId;
+    std::uint32_t id = 0;
+    if (slot != 0) {
+        id = std::uint32_t(slot) - 1;
+    } else {
+        id = static_cast<std::uint32_t>(m_texts.size());
+        m_texts.push_back(m_storage.emplace_back(text));
+        m_followedBy.push_back(id);
+        slot = slotValue(hash, id);
+        if (m_texts.size() * 2 > m_slots.size())
+            grow();
+    }
+    m_followedBy[m_lastId] = id;
+    return m_lastId = id;
 }
 
 std::optional<std::uint32_t> StringPool::find(std::string_view text) const
@@ -85,6 +105,7 @@ void StringPool::clear()
 {
     m_storage.clear();
     m_texts.assign(1, std::string_view());  // emptyId
+    m_followedBy.assign(1, emptyId);
     m_slots.assign(16, 0);
     m_slots[slotOf({}, hashOf({}))] = slotValue(hashOf({}), emptyId);
     m_lastId = emptyId;

@@ -40,6 +40,7 @@ private:
     std::deque<std::string> m_storage;      // a deque keeps each text's bytes in place as it grows
     std::vector<std::string_view> m_texts;  // by id
     std::vector<std::uint64_t> m_slots;     // the hash's upper half and id + 1; 0 is free
+    std::vector<std::uint32_t> m_followedBy;  // by id: the id interned after it last time
     std::uint32_t m_lastId = emptyId;
 };
 

@@ -7,11 +7,6 @@
 
 namespace tables {
 
-// Asks for the memory to come in huge pages where the system offers them on
-// request: a column of ten million records then costs a few hundred page
-// faults as it fills instead of a hundred thousand.
-void adviseHugePages(void* memory, std::size_t bytes);
-
 // Leaves new elements unwritten, so that growing a column for a million
 // records costs no memory until each is filled.
 template <typename T>
@@ -21,12 +16,6 @@ struct UninitializedAllocator : std::allocator<T> {
         using other = UninitializedAllocator<U>;
     };
     using std::allocator<T>::allocator;
-    T* allocate(std::size_t count)
-    {
-        T* memory = std::allocator<T>::allocate(count);
-        adviseHugePages(memory, count * sizeof(T));
-        return memory;
-    }
     template <typename U>
     void construct(U* place) noexcept
     {

@@ -1,6 +1,5 @@
 #include "tables/file_text.h"
 
-#include "tables/column_vector.h"
 #include "tables/errors.h"
 
 #include <algorithm>
@@ -37,7 +36,6 @@ FileBlocks::FileBlocks(const std::filesystem::path& path, std::size_t blockBytes
     for (Buffer* buffer : {&m_given, &m_reading}) {
         buffer->bytes = std::make_unique_for_overwrite<char[]>(m_blockBytes);
         buffer->capacity = m_blockBytes;
-        adviseHugePages(buffer->bytes.get(), m_blockBytes);
     }
     startReading();
 }
@@ -104,9 +102,10 @@ std::string_view FileBlocks::next()
     } else {
         // What follows the last line feed starts the next block.
         const std::size_t carried = m_given.size - end;
-        if (m_reading.capacity < carried + m_blockBytes) {
-            m_reading.bytes = std::make_unique_for_overwrite<char[]>(carried + m_blockBytes);
-            m_reading.capacity = carried + m_blockBytes;
+        // The buffers are kept, as fresh memory costs a fault a page.
+        if (carried > m_reading.capacity / 2) {
+            m_reading.bytes = std::make_unique_for_overwrite<char[]>(carried * 2);
+            m_reading.capacity = carried * 2;
         }
         std::memcpy(m_reading.bytes.get(), m_given.bytes.get() + end, carried);
         m_reading.size = carried;

@@ -1,23 +1,16 @@
 #include "tables/number_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tables {
 namespace {
 
-constexpr std::int64_t powerOfTen(std::size_t exponent)
-{
-    std::int64_t power = 1;
-    for (std::size_t step = 0; step < exponent; ++step)
-        power *= 10;
-    return power;
-}
-
 }  // namespace
 
 NumberValues::NumberValues(std::optional<int> decimals)
-    : m_decimals(decimals), m_unitsPerOne(powerOfTen(static_cast<std::size_t>(decimals.value_or(0)))),
-      m_scale(static_cast<double>(m_unitsPerOne)), m_wide(!decimals)
+    : m_decimals(static_cast<std::size_t>(std::clamp(decimals.value_or(0), 0, 9))), m_scale(static_cast<double>(powersOfTen[m_decimals])),
+      m_wide(!decimals), m_fixedPoint(decimals.has_value())
 {
 }
 
@@ -41,7 +34,7 @@ void NumberValues::clear()
 {
     m_scaled = {};
     m_doubles = {};
-    m_wide = !m_decimals;
+    m_wide = !m_fixedPoint;
 }
 
 std::optional<std::int32_t> NumberValues::scaled(double number) const
@@ -76,20 +69,6 @@ bool NumberValues::trySet(std::size_t row, double number)
     if (fixed)
         m_scaled[row] = *fixed;
     return fixed.has_value();
-}
-
-bool NumberValues::trySet(std::size_t row, PlainDecimal number)
-{
-    const auto decimals = static_cast<std::size_t>(m_decimals.value_or(0));
-    if (m_wide || number.fractionDigits > decimals)
-        return trySet(row, number.value());
-    // Both forms stand for the same decimal, so they read as the same double.
-    const auto units = static_cast<std::uint64_t>(number.digits) *
-                       static_cast<std::uint64_t>(powerOfTen(decimals - number.fractionDigits));
-    if (units > INT32_MAX)
-        return false;
-    m_scaled[row] = static_cast<std::int32_t>(units);
-    return true;
 }
 
 void NumberValues::set(std::size_t row, std::optional<double> number)

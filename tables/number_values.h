@@ -51,8 +51,24 @@ public:
     // set from threads apart; false leaves the row as it was.
     bool trySet(std::size_t row, double number);
     // The same for a number as a file gives it, without a detour through
-    // a double in the common case.
-    bool trySet(std::size_t row, PlainDecimal number);
+    // a double in the common case; inline, as a file read sets ten numbers
+    // a record.
+    bool trySet(std::size_t row, PlainDecimal number)
+    {
+        // "1234.00": zeros after the decimals held change nothing.
+        while (number.fractionDigits > m_decimals && number.digits % 10 == 0) {
+            number.digits /= 10;
+            --number.fractionDigits;
+        }
+        if (m_wide || number.fractionDigits > m_decimals)
+            return trySet(row, number.value());
+        // Both forms stand for the same decimal, so they read as the same double.
+        const std::uint64_t units = number.digits * powersOfTen[m_decimals - number.fractionDigits];
+        if (number.digits > INT32_MAX || units > INT32_MAX)
+            return false;
+        m_scaled[row] = static_cast<std::int32_t>(units);
+        return true;
+    }
     void setNull(std::size_t row);
     void insert(std::size_t row, std::optional<double> number);
     void erase(std::size_t row);
@@ -67,10 +83,12 @@ private:
     std::optional<std::int32_t> scaled(double number) const;
     void widen();
 
-    std::optional<int> m_decimals;
-    std::int64_t m_unitsPerOne = 1;  // 10 to the decimals
-    double m_scale = 1;
+    static constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+    std::size_t m_decimals;  // at most 9
+    double m_scale;          // 10 to the decimals
     bool m_wide;
+    bool m_fixedPoint;       // until cleared
     ColumnVector<std::int32_t> m_scaled;
     ColumnVector<double> m_doubles;
 };

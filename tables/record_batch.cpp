@@ -3,6 +3,8 @@
 #include "tables/cp950.h"
 #include "tables/number_text.h"
 
+#include <stdexcept>
+
 namespace tables {
 
 RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
@@ -16,8 +18,16 @@ void RecordBatch::Part::startRecord()
     m_row = m_batch.m_firstRow + static_cast<std::size_t>(m_first + m_finished);
     while (!m_misfits.empty() && m_misfits.back().row == m_row)
         m_misfits.pop_back();
-    for (int field = 0; field < m_batch.m_table.fieldCount(); ++field)
-        m_batch.column(field).setNull(m_row);
+    m_givenFields = 0;
+}
+
+void RecordBatch::Part::finishRecord()
+{
+    for (int field = 0; field < m_batch.m_table.fieldCount(); ++field) {
+        if (!(m_givenFields & (std::uint64_t{1} << field)))
+            m_batch.column(field).setNull(m_row);
+    }
+    ++m_finished;
 }
 
 bool RecordBatch::Part::setText(int field, std::string_view text)
@@ -25,6 +35,7 @@ bool RecordBatch::Part::setText(int field, std::string_view text)
     const Field& definition = m_batch.m_table.field(field);
     if (text.empty() || definition.calculated)
         return isCp950Text(text);
+    m_givenFields |= std::uint64_t{1} << field;
     if (definition.kind == FieldKind::Text)
         return setTextValue(field, text, definition.width);
     if (definition.kind == FieldKind::Date)
@@ -75,6 +86,8 @@ void RecordBatch::Part::setNumber(int field, double number)
 RecordBatch::RecordBatch(Table& table, int count)
     : m_table(table), m_firstRow(static_cast<std::size_t>(table.recordCount())), m_count(count)
 {
+    if (table.fieldCount() > 64)
+        throw std::logic_error("a record batch keeps a bit a field");
     m_table.requireOpen();
     m_table.checkBrowseMode();
     for (Column& column : m_table.m_columns)

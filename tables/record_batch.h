@@ -26,13 +26,14 @@ public:
         int first() const { return m_first; }
         int end() const { return m_end; }
 
-        // Starts the part's next record, all its fields empty; a record
-        // started again before it is finished is dropped.
+        // Starts the part's next record; a record started again before it
+        // is finished is dropped.
         void startRecord();
         // As Table::setText, for the record started last; says whether the
         // text is code page 950, looking at each distinct text once.
         bool setText(int field, std::string_view text);
-        void finishRecord() { ++m_finished; }
+        // The fields the record was given no text for are left empty.
+        void finishRecord();
 
     private:
         friend class RecordBatch;
@@ -58,6 +59,7 @@ public:
         int m_end;
         int m_finished = 0;
         std::size_t m_row = 0;              // in the table
+        std::uint64_t m_givenFields = 0;    // of the record started last, a bit a field
         std::vector<StringPool> m_pools;   // per text field
         std::vector<std::vector<bool>> m_poolTextIsCp950;  // per text field, by id
         std::vector<LastDate> m_lastDates;  // per date field: a file's records come date by date

@@ -232,10 +232,12 @@ struct BlockLines {
     bool endsAtNul = false;
 };
 
-BlockLines blockLines(std::string_view block, std::size_t linesBefore)
+// Into lines, whose runs keep their room from one block to the next.
+void splitBlock(std::string_view block, std::size_t linesBefore, BlockLines& lines)
 {
-    BlockLines lines;
-    lines.runs = splitLinesInRuns(block, chunkCount(block.size()));
+    splitLinesInRuns(block, chunkCount(block.size()), lines.runs);
+    lines.count = 0;
+    lines.endProblems.clear();
     std::vector<std::string_view>* lastRun = nullptr;
     for (auto& run : lines.runs) {
         lines.count += run.size();
@@ -257,7 +259,6 @@ BlockLines blockLines(std::string_view block, std::size_t linesBefore)
         lastRun->pop_back();
         --lines.count;
     }
-    return lines;
 }
 
 // The header's slots, and what is wrong with it, from the first line.
@@ -323,7 +324,8 @@ TableFileReading readTableFile(Table& table, const std::filesystem::path& path, 
 {
     FileBlocks file(path, blockBytes);
     std::string_view block = file.next();
-    BlockLines lines = blockLines(block, 0);
+    BlockLines lines;
+    splitBlock(block, 0, lines);
     TableFileReading reading;
     if (lines.count == 0) {
         file.skipRest();
@@ -354,7 +356,7 @@ TableFileReading readTableFile(Table& table, const std::filesystem::path& path, 
         if (file.atEnd() || lines.endsAtNul)
             break;
         block = file.next();
-        lines = blockLines(block, linesBefore);
+        splitBlock(block, linesBefore, lines);
         firstLine = linesBefore + 1;
     }
     file.skipRest();
