@@ -24,10 +24,10 @@ double heapBytesInUse()
 }
 
 struct Fixture {
-    Fixture()
+    Fixture(int securities, int days)
     {
         trades.open();
-        bench::fillTradeTable(trades, 1250, 800);
+        bench::fillTradeTable(trades, securities, days);
         const double before = heapBytesInUse();
         grid.reset(grid::makeQuoteGrid(trades, nullptr));
         grid->resize(1000, 600);
@@ -42,14 +42,21 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static Fixture instance;
+    static Fixture instance(1250, 800);
+    return instance;
+}
+
+// Twenty years of the whole market: 2,300 securities on 4,400 dates.
+Fixture& wholeMarketFixture()
+{
+    static Fixture instance(2300, 4400);
     return instance;
 }
 
 // What the end of an import or an open does: the last pause ends.
-void readyAfterResume(benchmark::State& state)
+void readyAfterResume(benchmark::State& state, Fixture& (*shown)())
 {
-    Fixture& f = fixture();
+    Fixture& f = shown();
     for (auto _ : state) {
         f.trades.pauseNotifications();
         f.trades.resumeNotifications();
@@ -99,7 +106,8 @@ void headerClickSort(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(readyAfterResume)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(readyAfterResume, records_1M, fixture)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(readyAfterResume, records_10M, wholeMarketFixture)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(appendOneDate)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(headerClickSort)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
