@@ -64,17 +64,17 @@ FileFingerprint appendToFile(const std::filesystem::path& path, const FileFinger
     return after;
 }
 
-std::optional<std::uint64_t> cutUnfinishedAppend(const std::filesystem::path& path)
+std::uint64_t cutUnfinishedAppend(const std::filesystem::path& path)
 {
     const std::filesystem::path journal = journalOf(path);
     std::ifstream in(journal);
     if (!in)
-        return std::nullopt;
+        return 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     const bool read = static_cast<bool>(in >> inode >> size);
     in.close();
-    std::optional<std::uint64_t> cut;
+    std::uint64_t cut = 0;
     const auto entry = entryOf(path);
     // A journal torn while written: the append had not begun. A file put in
     // place since (a save of the whole table) is not the one appended to.
@@ -84,7 +84,7 @@ std::optional<std::uint64_t> cutUnfinishedAppend(const std::filesystem::path& pa
         cut = entry->size - size;
     }
     std::filesystem::remove(journal);
-    return cut.value_or(0);
+    return cut;
 }
 
 }  // namespace tables

@@ -21,8 +21,7 @@ namespace tables {
 // refused; a write that fails cuts the file back and names the cause.
 FileFingerprint appendToFile(const std::filesystem::path& path, const FileFingerprint& expected, std::string_view bytes);
 
-// Cuts back what a killed append left; returns how many bytes were cut,
-// nothing when no append was left unfinished.
-std::optional<std::uint64_t> cutUnfinishedAppend(const std::filesystem::path& path);
+// Cuts back what a killed append left; returns how many bytes were cut.
+std::uint64_t cutUnfinishedAppend(const std::filesystem::path& path);
 
 }  // namespace tables

@@ -7,17 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tables {
-
-std::size_t chunkCount(std::size_t bytes)
-{
-    constexpr std::size_t leastBytesPerChunk = 4 << 20;
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(bytes / leastBytesPerChunk, 1, cores);
-}
 
 FileBlocks::FileBlocks(const std::filesystem::path& path, std::size_t blockBytes) : m_path(path)
 {

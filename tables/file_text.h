@@ -10,11 +10,6 @@
 
 namespace tables {
 
-// How many chunks a text of so many bytes is split in, side by side on a
-// thread each: one per core, and one for a small text, where a thread would
-// cost more than it saves.
-std::size_t chunkCount(std::size_t bytes);
-
 // A file read a block at a time into memory of its own, each block ending
 // just after a line feed, the last one at the end of the file. A line starts
 // after every line feed, so blocks split into lines as the whole file

@@ -35,13 +35,6 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::vector<std::string_view>> splitLinesInRuns(std::string_view text, std::size_t runs)
-{
-    std::vector<std::vector<std::string_view>> lines;
-    splitLinesInRuns(text, runs, lines);
-    return lines;
-}
-
 void splitLinesInRuns(std::string_view text, std::size_t runs, std::vector<std::vector<std::string_view>>& lines)
 {
     runs = std::max<std::size_t>(runs, 1);

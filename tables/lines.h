@@ -14,8 +14,7 @@ std::vector<std::string_view> splitLines(std::string_view text);
 // The same lines, in runs of about equal size that are split side by side,
 // one thread each: after a line feed a line starts whatever came before, so
 // runs cut there split as the whole text would.
-std::vector<std::vector<std::string_view>> splitLinesInRuns(std::string_view text, std::size_t runs);
-// The same into lines, whose vectors keep their room from one text to the
+// They go into lines, whose vectors keep their room from one text to the
 // next: fresh memory costs a fault a page.
 void splitLinesInRuns(std::string_view text, std::size_t runs, std::vector<std::vector<std::string_view>>& lines);
 

@@ -41,10 +41,12 @@ std::optional<std::int32_t> NumberValues::scaled(double number) const
 {
     // Both the quotient and the text's reading round the same decimal to
     // the nearest double, so an exact quotient is the number itself.
-    const double units = std::nearbyint(number * m_scale);
+    // Rounded by hand: a library call would cost more than the rest, for
+    // every number an edit or a read in another form sets.
+    const double units = number * m_scale;
     if (!(std::abs(units) <= INT32_MAX))
         return std::nullopt;
-    const auto fixed = static_cast<std::int32_t>(units);
+    const auto fixed = static_cast<std::int32_t>(units + std::copysign(0.5, units));
     if (std::bit_cast<std::uint64_t>(fixed / m_scale) != std::bit_cast<std::uint64_t>(number))
         return std::nullopt;
     return fixed;

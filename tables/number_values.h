@@ -22,7 +22,6 @@ public:
     explicit NumberValues(std::optional<int> decimals);
 
     std::size_t size() const { return m_wide ? m_doubles.size() : m_scaled.size(); }
-    bool isWide() const { return m_wide; }
     void reserve(std::size_t count);
     // Rows added hold nothing defined until each is set.
     void resize(std::size_t count);
@@ -39,10 +38,6 @@ public:
         if (isNull(row))
             return 0.0;
         return m_wide ? m_doubles[row] : static_cast<double>(m_scaled[row]) / m_scale;
-    }
-    std::optional<double> value(std::size_t row) const
-    {
-        return isNull(row) ? std::nullopt : std::optional(number(row));
     }
 
     // Changes the form when the number needs it.

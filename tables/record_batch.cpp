@@ -6,6 +6,19 @@
 #include <stdexcept>
 
 namespace tables {
+namespace {
+
+double valueOf(double number)
+{
+    return number;
+}
+
+double valueOf(PlainDecimal number)
+{
+    return number.value();
+}
+
+}  // namespace
 
 RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
     : m_batch(batch), m_first(first), m_end(end), m_pools(batch.m_table.fieldCount()),
@@ -42,8 +55,7 @@ bool RecordBatch::Part::setText(int field, std::string_view text)
         return setDate(field, text);
     // The form every saved number takes, read as the general reading would.
     if (const auto plain = readPlainDecimal(text, m_batch.m_table.settings().decimalSeparator)) {
-        if (!m_batch.column(field).trySetNumber(m_row, *plain))
-            m_misfits.push_back({m_row, field, plain->value()});
+        setNumber(field, *plain);
         return true;
     }
     setNumber(field, numberFromText(definition, text, m_batch.m_table.settings()));
@@ -77,10 +89,11 @@ bool RecordBatch::Part::setDate(int field, std::string_view text)
     return last.cp950;
 }
 
-void RecordBatch::Part::setNumber(int field, double number)
+template <typename Number>
+void RecordBatch::Part::setNumber(int field, Number number)
 {
     if (!m_batch.column(field).trySetNumber(m_row, number))
-        m_misfits.push_back({m_row, field, number});
+        m_misfits.push_back({m_row, field, valueOf(number)});
 }
 
 RecordBatch::RecordBatch(Table& table, int count)
@@ -132,11 +145,8 @@ void RecordBatch::keep(const std::vector<Part>& parts)
     for (const Part::Misfit& misfit : misfits)
         column(misfit.field).setNumber(misfit.row, misfit.number);
     Column& recIds = column(Table::recIdField);
-    for (std::size_t row = m_firstRow; row < end; ++row) {
-        const auto recId = static_cast<std::uint64_t>(++m_table.m_recIdCounter);
-        if (!recIds.trySetNumber(row, PlainDecimal{recId, 0}))
-            recIds.setNumber(row, static_cast<double>(recId));
-    }
+    for (std::size_t row = m_firstRow; row < end; ++row)
+        recIds.setNumber(row, ++m_table.m_recIdCounter);
     if (end > m_firstRow)
         m_table.m_current = static_cast<int>(end) - 1;
     ++m_table.m_changeCount;

@@ -52,7 +52,9 @@ public:
 
         bool setTextValue(int field, std::string_view text, std::size_t width);
         bool setDate(int field, std::string_view text);
-        void setNumber(int field, double number);
+        // A double, or a PlainDecimal as a file gives it.
+        template <typename Number>
+        void setNumber(int field, Number number);
 
         RecordBatch& m_batch;
         int m_first;

@@ -17,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <span>
+#include <thread>
 
 namespace tables {
 namespace {
@@ -232,10 +233,20 @@ struct BlockLines {
     bool endsAtNul = false;
 };
 
+// How many runs a block of so many bytes is read in, side by side on a
+// thread each: one per core, and one for a small block, where a thread
+// would cost more than it saves.
+std::size_t runCount(std::size_t bytes)
+{
+    constexpr std::size_t leastBytesPerRun = 4 << 20;
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(bytes / leastBytesPerRun, 1, cores);
+}
+
 // Into lines, whose runs keep their room from one block to the next.
 void splitBlock(std::string_view block, std::size_t linesBefore, BlockLines& lines)
 {
-    splitLinesInRuns(block, chunkCount(block.size()), lines.runs);
+    splitLinesInRuns(block, runCount(block.size()), lines.runs);
     lines.count = 0;
     lines.endProblems.clear();
     std::vector<std::string_view>* lastRun = nullptr;

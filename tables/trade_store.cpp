@@ -127,8 +127,8 @@ void TradeStore::cutUnfinishedAppend()
 
 void TradeStore::cutUnfinishedAppendLocked()
 {
-    if (const auto cut = tables::cutUnfinishedAppend(m_file); cut && *cut > 0)
-        m_notice = toCp950("「" + m_file.string() + "」的最後 " + std::to_string(*cut) +
+    if (const std::uint64_t cut = tables::cutUnfinishedAppend(m_file); cut > 0)
+        m_notice = toCp950("「" + m_file.string() + "」的最後 " + std::to_string(cut) +
                            " 個位元組是一次中斷的附加，沒有寫完，已切除。");
 }
 

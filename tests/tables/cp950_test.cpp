@@ -55,9 +55,11 @@ TEST(Lines, RunsSplitAsTheWholeText)
             text += "ab\r\n\t"[random() % 5];
         if (!text.empty() && random() % 8 == 0)
             text[random() % text.size()] = '\0';
+        std::vector<std::vector<std::string_view>> lines;
         for (std::size_t runs = 1; runs <= 6; ++runs) {
             std::vector<std::string_view> joined;
-            for (const auto& run : splitLinesInRuns(text, runs))
+            splitLinesInRuns(text, runs, lines);
+            for (const auto& run : lines)
                 joined.insert(joined.end(), run.begin(), run.end());
             EXPECT_EQ(joined, splitLines(text)) << testing::PrintToString(text) << " in " << runs;
         }
