@@ -39,14 +39,23 @@ void addEvent(tables::Table& events, exchange::EventSource source, const exchang
     record.post();
 }
 
+// An answer that read whole replaces its source's events of the span; one
+// with rows that did not read replaces only those it gave again, so that an
+// event whose row failed this time stays as it was.
 bool isReplaced(const tables::Table& events, int row, std::chrono::sys_days from, std::chrono::sys_days to,
                 const std::vector<exchange::SourceEvents>& sources)
 {
     const auto date = tables::readTradeDate(events.text(row, EventField::EventDate), yearFirst);
+    if (!date || *date < from || *date > to)
+        return false;
     const std::string_view source = events.text(row, EventField::Source);
-    return date && *date >= from && *date <= to && std::ranges::any_of(sources, [&](const exchange::SourceEvents& given) {
-               return exchange::sourceName(given.source) == source;
-           });
+    const std::string_view code = events.text(row, EventField::StockId);
+    return std::ranges::any_of(sources, [&](const exchange::SourceEvents& given) {
+        return exchange::sourceName(given.source) == source &&
+               (given.whole || std::ranges::any_of(given.events, [&](const exchange::CorporateEvent& event) {
+                    return event.date == *date && tables::toCp950(event.code) == code;
+                }));
+    });
 }
 
 }  // namespace

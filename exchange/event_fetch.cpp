@@ -85,7 +85,7 @@ void EventFetch::take(std::size_t index, const QByteArray& body)
             readEventAnswer(source, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
         for (const std::string& problem : answer.problems)
             m_events.failures.push_back(QStringLiteral("%1：%2").arg(where(source), QString::fromStdString(problem)));
-        m_events.sources.push_back({source, std::move(answer.events)});
+        m_events.sources.push_back({source, std::move(answer.events), answer.problems.empty()});
     } catch (const AnswerError& error) {
         m_events.failures.push_back(
             QStringLiteral("%1的回應不是預期的事件資料：%2。").arg(where(source), QString::fromUtf8(error.what())));

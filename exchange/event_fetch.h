@@ -23,6 +23,7 @@ class SpacedFetch;
 struct SourceEvents {
     EventSource source;
     std::vector<CorporateEvent> events;
+    bool whole = true;  // every row of the answer read
 };
 
 // What asking for a span's events came to: the events of every source that

@@ -16,6 +16,7 @@
 #include <cmath>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -433,7 +434,9 @@ TEST_F(CollectTest, AnEventSourceThatFailsFailsAlone)
                                                            R"(["1140616","6789","朋億*           ","80.00","8.00","8.80","7.20","8.00",""],)"
                                                            R"(["1140617","6790","某","八十","8.00","","","",""])")),
                  "application/json");
-    const std::string kept = "2330\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U\r\n";
+    const std::string kept = "2330\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U\r\n"
+                             "6789\t上櫃\t面額變更\t2025/6/16\t70\t7\tpvChgRslt\r\n"
+                             "6790\t上櫃\t面額變更\t2025/6/17\t80\t8\tpvChgRslt\r\n";
     writeFile(data.path("Events"), tables::toCp950("StockID\tMarket\tKind\tEventDate\tCloseBefore\tReference\tSource\r\n" + kept));
     const Finished events = launch({"--collect-events", "2025-06-01", "2025-06-30"});
     EXPECT_EQ(events.exitCode, 1);
@@ -445,6 +448,8 @@ TEST_F(CollectTest, AnEventSourceThatFailsFailsAlone)
     const std::string saved = tables::fromCp950(readFile(data.path("Events")));
     EXPECT_THAT(saved, HasSubstr("6789\t朋億*\t上櫃\t面額變更\t2025/6/16\t80\t8\tpvChgRslt"));
     EXPECT_THAT(saved, HasSubstr("2330\t\t上市\t除權息\t2025/6/12\t1010\t1000\tTWT49U")) << "what the failed source gave before";
+    EXPECT_THAT(saved, Not(HasSubstr("\t70\t7\tpvChgRslt"))) << "replaced by the row that read";
+    EXPECT_THAT(saved, HasSubstr("6790\t\t上櫃\t面額變更\t2025/6/17\t80\t8\tpvChgRslt")) << "kept where its row did not read";
 }
 
 TEST_F(CollectTest, AFolderThatCannotServeIsNamedAtOnce)
