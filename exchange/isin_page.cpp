@@ -1,5 +1,7 @@
 #include "exchange/isin_page.h"
 
+#include "exchange/captions.h"
+
 #include "tables/cp950.h"
 
 #include <algorithm>
@@ -108,14 +110,8 @@ std::optional<IsinColumns> columnsOf(const std::vector<std::string>& captions)
 {
     static const std::string code = tables::toCp950("代號");
     static const std::string industry = tables::toCp950("產業別");
-    const auto holding = [&](const std::string& words) -> std::optional<std::size_t> {
-        const auto found = std::ranges::find_if(captions, [&](const std::string& caption) {
-            return caption.find(words) != std::string::npos;
-        });
-        return found == captions.end() ? std::nullopt : std::optional(static_cast<std::size_t>(found - captions.begin()));
-    };
-    if (const auto codeColumn = holding(code))
-        return IsinColumns{*codeColumn, holding(industry)};
+    if (const auto codeColumn = columnMeaning(captions, code))
+        return IsinColumns{*codeColumn, columnMeaning(captions, industry)};
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // Reading the cells of the exchanges' JSON answers, shared by the quote and
 // the event answers. Internal to this library: it speaks simdjson.
 
+#include "exchange/captions.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -63,39 +65,6 @@ inline std::vector<std::string> captionsOf(simdjson::dom::object table)
             captions.emplace_back(trimmed(stringOf(field)));
     }
     return captions;
-}
-
-// Whether caption holds the words of pattern, in order: "a*b" is a with b
-// somewhere after it.
-inline bool captionHolds(std::string_view caption, std::string_view pattern)
-{
-    std::size_t at = 0;
-    for (std::size_t start = 0; start <= pattern.size();) {
-        const std::size_t end = std::min(pattern.find('*', start), pattern.size());
-        at = caption.find(pattern.substr(start, end - start), at);
-        if (at == std::string_view::npos)
-            return false;
-        at += end - start;
-        start = end + 1;
-    }
-    return true;
-}
-
-// The column whose caption means what meaning says, or none. The exchanges
-// word one column differently from answer to answer and year to year (代號,
-// 股票代號, 證券代號), so a column is known by the words that carry its
-// sense: meaning is patterns separated by '|', tried in turn, the most exact first.
-inline std::optional<std::size_t> columnMeaning(const std::vector<std::string>& captions, std::string_view meaning)
-{
-    for (std::size_t start = 0; start <= meaning.size();) {
-        const std::size_t end = std::min(meaning.find('|', start), meaning.size());
-        const auto found = std::ranges::find_if(
-            captions, [&](const std::string& caption) { return captionHolds(caption, meaning.substr(start, end - start)); });
-        if (found != captions.end())
-            return static_cast<std::size_t>(found - captions.begin());
-        start = end + 1;
-    }
-    return std::nullopt;
 }
 
 // "--" and "---" stand for no value: a security that did not trade has no

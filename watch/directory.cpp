@@ -85,7 +85,9 @@ void noteListing(tables::Table& directory, const std::vector<SeenSecurity>& list
         if (!lastSeenAt(directory, found->second))
             setEntry(directory, security, {});
         directory.setText(DirectoryField::Kind, security.kind);
-        directory.setText(DirectoryField::Industry, security.industry);
+        // A list without the industry column says nothing of it.
+        if (!security.industry.empty())
+            directory.setText(DirectoryField::Industry, security.industry);
         record.post();
     }
 }

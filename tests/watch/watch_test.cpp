@@ -71,6 +71,12 @@ TEST(Directory, TheIsinListAddsKindsAndCodesButLeavesWhatADayNamed)
     EXPECT_EQ(describe(directory, "0050"), "元大台灣50 上市 -") << "listed, not yet named by a day";
     watch::noteDay(directory, 2025y / 6 / 3, {seen("0050", "元大台灣50", listed)});
     EXPECT_EQ(tables::fromCp950(watch::entryOf(directory, "0050")->kind), "ETF") << "a day keeps the kind";
+    share.industry.clear();
+    watch::noteListing(directory, {share});
+    EXPECT_EQ(tables::fromCp950(directory.text(directory.findAll(tables::DirectoryField::StockId, "2330").front(),
+                                               tables::DirectoryField::Industry)),
+              "半導體業")
+        << "a list without the industry column leaves it as it was";
 }
 
 TEST(Directory, EachWriterKeepsWhatAnotherKeptMeanwhile)
