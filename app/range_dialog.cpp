@@ -115,6 +115,7 @@ void RangeDialog::start()
     if (isRunning() || !from || !to || *to < *from)
         return;
     log->clear();
+    m_cancelled = false;
     m_run = m_makeRun({bridge::toDay(*from), bridge::toDay(*to), skipCollected->isChecked(), saveEachDay->isChecked(),
                        wholeMarket->isChecked()});
     connect(m_run.get(), &collect::RangeRun::logged, this, [this](const QString& line) {
@@ -130,17 +131,12 @@ void RangeDialog::start()
     m_run->start();
 }
 
-namespace {
-
-// The reason a cancel gives, which alone is no news to the one who asked for it.
-const QString cancelledReason = QStringLiteral("已取消");
-
-}  // namespace
-
 void RangeDialog::cancel()
 {
-    if (isRunning())
-        m_run->cancel(cancelledReason);
+    if (!isRunning())
+        return;
+    m_cancelled = true;
+    m_run->cancel();
 }
 
 bool RangeDialog::stopForClose(bool ask)
@@ -171,6 +167,7 @@ void RangeDialog::finish(bool completed, const QString& message)
     startButton->setEnabled(true);
     cancelButton->setEnabled(false);
     emit runningChanged(false);
-    if (!completed && message != cancelledReason)
+    // A cancel alone is no news to the one who asked for it.
+    if (!completed && !(m_cancelled && m_run->failures().isEmpty()))
         reportError(this, message);
 }

@@ -70,4 +70,5 @@ private:
     std::chrono::milliseconds m_interval;
     RunMaker m_makeRun;
     std::unique_ptr<collect::RangeRun> m_run;
+    bool m_cancelled = false;  // by the user, in the run under way
 };

@@ -3,6 +3,8 @@
 #include "collect/run_end.h"
 
 #include "exchange/isin_page.h"
+
+#include "bridge/text.h"
 #include "tables/cp950.h"
 
 #include <QUrlQuery>
@@ -88,11 +90,11 @@ void DirectoryRefresh::keep()
     try {
         notice = m_directory.keepListing(m_listed);
     } catch (const std::exception& error) {
-        return emit finished(false, "證券目錄未更新：" + QString::fromStdString(tables::fromCp950(error.what())));
+        return emit finished(false, runEndText("證券目錄未更新：" + bridge::screenText(error.what()), m_failures));
     }
     QStringList lines{"證券目錄已更新：" + m_counts.join(u'、')};
     if (notice)
-        lines.push_back(QString::fromStdString(tables::fromCp950(*notice)));
+        lines.push_back(bridge::screenText(*notice));
     if (!m_failures.isEmpty())
         lines.push_back(runEndText({}, m_failures));
     emit finished(m_failures.isEmpty(), lines.join(u'\n'));

@@ -86,12 +86,18 @@ void RangeRun::stop(const QString& reason)
 {
     if (!std::exchange(m_running, false))
         return;
+    const QStringList failed = failures();
+    emit finished(reason.isEmpty() && failed.isEmpty(), runEndText(reason, failed));
+}
+
+QStringList RangeRun::failures() const
+{
     QStringList failures;
     for (const range::LogLine& line : m_plan.failures())
         failures.push_back(bridge::screenText(dateText(line.date) + " " + line.text));
     if (m_events)
         failures.append(m_events->failures());
-    emit finished(reason.isEmpty() && failures.isEmpty(), runEndText(reason, failures));
+    return failures;
 }
 
 void RangeRun::fetch(range::Day day)

@@ -59,11 +59,11 @@ public:
     void cancel(const QString& reason = QStringLiteral("已取消"));
     bool isRunning() const { return m_running; }
     const range::RangePlan& plan() const { return m_plan; }
-    // The time the dates left take at the pace so far.
-    std::chrono::seconds timeLeft() const;
     // Dates done and left and the time left, in one line.
     QString progressText() const;
     int recordsAdded() const { return m_added; }
+    // What failed so far, one line each: dates given up and event answers.
+    QStringList failures() const;
 
 signals:
     void logged(const QString& line);
@@ -84,6 +84,8 @@ private:
     void emitNewLogLines();
     void collectEvents();
     void stop(const QString& reason);
+    // The time the dates left take at the pace so far.
+    std::chrono::seconds timeLeft() const;
 
     QNetworkAccessManager& m_network;
     exchange::RequestLimiter& m_limiter;
