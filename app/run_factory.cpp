@@ -17,9 +17,9 @@ std::unique_ptr<collect::TodayRun> RunFactory::todayRun(collect::TodayRun::View 
         m_window.options, m_window.progress, std::move(view));
 }
 
-std::unique_ptr<collect::LegacyRun> RunFactory::legacyRun(QWebEnginePage& page, collect::LegacyRun::View view)
+std::unique_ptr<LegacyRun> RunFactory::legacyRun(QWebEnginePage& page, LegacyRun::View view)
 {
-    return std::make_unique<collect::LegacyRun>(page, m_options.legacySite, m_window.stocks, m_window.trades,
+    return std::make_unique<LegacyRun>(page, m_options.legacySite, m_window.stocks, m_window.trades,
                                                 m_window.options, m_window.progress, std::move(view));
 }
 

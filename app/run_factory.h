@@ -3,7 +3,7 @@
 #include "app/program_options.h"
 
 #include "collect/directory_refresh.h"
-#include "collect/legacy_run.h"
+#include "app/legacy_run.h"
 #include "collect/range_run.h"
 #include "collect/today_run.h"
 #include "exchange/request_limiter.h"
@@ -32,7 +32,7 @@ public:
                const tables::RegionalSettings& settings, Window window);
 
     std::unique_ptr<collect::TodayRun> todayRun(collect::TodayRun::View view);
-    std::unique_ptr<collect::LegacyRun> legacyRun(QWebEnginePage& page, collect::LegacyRun::View view);
+    std::unique_ptr<LegacyRun> legacyRun(QWebEnginePage& page, LegacyRun::View view);
     std::unique_ptr<collect::RangeRun> rangeRun(const collect::RangeRun::Range& range);
     std::unique_ptr<collect::DirectoryRefresh> directoryRefresh();
     // The data folder's directory of securities, the one every run keeps.

@@ -276,12 +276,12 @@ void TForm1::FormShow()
 
 void TForm1::WebBrowser1DocumentComplete()
 {
-    collect::LegacyRun::documentComplete();
+    LegacyRun::documentComplete();
 }
 
 void TForm1::SpeedButton1Click()
 {
-    collect::LegacyRun::forgetLoadedDocument();
+    LegacyRun::forgetLoadedDocument();
     cxDateEdit2->commitText();
     const std::optional<QDate> date = cxDateEdit2->date();
     if (!date)
@@ -295,7 +295,7 @@ void TForm1::SpeedButton1Click()
     }
 }
 
-collect::LegacyRun::View TForm1::legacyRunView()
+LegacyRun::View TForm1::legacyRunView()
 {
     return {
         [this](const QString& status) { setStatusText(status); },

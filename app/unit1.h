@@ -12,7 +12,7 @@
 #include "app/watch_list_dialog.h"
 
 #include "chart/price_chart.h"
-#include "collect/legacy_run.h"
+#include "app/legacy_run.h"
 #include "collect/today_run.h"
 
 #include "dialogs/save_dialog.h"
@@ -140,7 +140,7 @@ private:
     void layOutControls();
     void connectCommands();
     void releaseHeldCommands();
-    collect::LegacyRun::View legacyRunView();
+    LegacyRun::View legacyRunView();
     collect::TodayRun::View todayRunView();
     void openRangeDialog();
 
@@ -157,7 +157,7 @@ private:
     QNetworkAccessManager* m_network;
     RunFactory m_runs;
     std::unique_ptr<collect::TodayRun> m_todayRun;  // a member, so that it goes before the network manager, a child
-    std::unique_ptr<collect::LegacyRun> m_legacyRun;
+    std::unique_ptr<LegacyRun> m_legacyRun;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     ChartFeed* m_chartFeed;
     DataFolderFollower* m_dataFolder;

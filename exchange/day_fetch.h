@@ -43,9 +43,10 @@ struct ShownTable {
 };
 
 // What one date's collection came to. Nothing is in records unless every
-// answer asked for was read: a day is kept whole or not at all, so that
-// asking again completes it. Listed rows that did not convert are named in
-// problems and left out.
+// answer asked for was read: a date is never kept with one exchange missing,
+// so that asking again completes it. A row that did not convert is left out
+// and named in problems; the rest of its answer is kept, and the date then
+// counts as collected.
 struct DayQuotes {
     enum class Outcome { Quotes, NoQuotes, Failed, Blocked };
     Outcome outcome = Outcome::Failed;

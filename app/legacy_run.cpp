@@ -1,4 +1,4 @@
-#include "collect/legacy_run.h"
+#include "app/legacy_run.h"
 
 #include "browser/page_fetch.h"
 #include "tables/at_scope_end.h"
@@ -7,8 +7,6 @@
 #include <QWebEnginePage>
 
 bool DocumentLoaded = false;
-
-namespace collect {
 
 LegacyRun::LegacyRun(QWebEnginePage& page, QUrl site, tables::Table& stocks, tables::Table& trades,
                      quotes::ImportOptions& options, quotes::ImportProgress& progress, View view)
@@ -51,4 +49,3 @@ bool LegacyRun::waitUntil(const std::function<bool()>& done) const
     return !m_abandoned;
 }
 
-}  // namespace collect

@@ -16,8 +16,6 @@ class QWebEnginePage;
 // clears it as its very first step, and the legacy RUN waits for it.
 extern bool DocumentLoaded;
 
-namespace collect {
-
 // RUN with the old quote page: the date's page loaded in the browser and
 // waited for by dispatching the window's events until DocumentLoaded is
 // set, so that the window stays responsive and a second RUN may start
@@ -63,4 +61,3 @@ private:
     bool m_abandoned = false;
 };
 
-}  // namespace collect
