@@ -144,9 +144,7 @@ void RangeRun::take(range::Day day, const exchange::DayQuotes& quotes)
 // that fails stops the range, since going on would collect what is not kept.
 range::DayResult RangeRun::imported(range::Day day, const exchange::DayQuotes& quotes)
 {
-    // A date the file already holds records of is checked for duplicates against them.
-    if (m_tables.trades.recordsOn(day) > 0)
-        m_tables.trades.readHistory();
+    m_tables.trades.readHistoryHolding(day);
     const tables::TradeStore::Append append = m_tables.trades.startAppend();
     const DayImport imported =
         importDay(quotes, day, dateText(day), true, m_tables.trades.trades(), m_tables.directory, m_progress);

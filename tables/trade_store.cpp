@@ -52,9 +52,9 @@ void TradeStore::openForAdding()
     m_index = std::move(index);
 }
 
-void TradeStore::readHistory()
+void TradeStore::readHistoryHolding(std::chrono::sys_days day)
 {
-    if (!m_historyRead)
+    if (!m_historyRead && recordsOn(day) > 0)
         open();
 }
 

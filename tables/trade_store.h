@@ -40,8 +40,9 @@ public:
     // file describes it as it stands, the history is left unread and the
     // table starts empty, so that a day costs the day in time and memory.
     void openForAdding();
-    // Reads the history into the table when openForAdding left it unread.
-    void readHistory();
+    // Reads the history into the table when openForAdding left it unread
+    // and the file holds records of day: a day's duplicate check needs them.
+    void readHistoryHolding(std::chrono::sys_days day);
     // How many records of day the file holds, with the table's added since.
     int recordsOn(std::chrono::sys_days day) const;
     // The table as it stands replaces the file, merged first when asked.

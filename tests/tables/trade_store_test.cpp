@@ -314,7 +314,9 @@ TEST_F(TradeStoreTest, ARunThatAddsDaysReadsTheHistoryOnlyWhenItMust)
     next.openForAdding();
     EXPECT_EQ(third.recordCount(), 0) << "the index followed the append";
     EXPECT_EQ(next.recordsOn(sys_days(2023y / 1 / 31)), 1);
-    next.readHistory();
+    next.readHistoryHolding(sys_days(2023y / 2 / 1));
+    EXPECT_EQ(third.recordCount(), 0) << "nothing of that day to check against";
+    next.readHistoryHolding(sys_days(2023y / 1 / 31));
     EXPECT_THAT(recordsOf(third), ElementsAre("2023/1/30 2330 10", "2023/1/30 1101 30", "2023/1/31 2330 11"));
 
     // Another writer's save makes the index stale: the history is read.
