@@ -81,7 +81,8 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
     std::optional<QString> stopped;
     // On a terminal, a range also keeps a last line saying how far it is and
     // how long it still takes; the log's lines go above it.
-    const bool showProgress = ::isatty(STDERR_FILENO) != 0 && requires { run.progressText(); };
+    constexpr bool tellsProgress = requires { run.progressText(); };
+    const bool showProgress = tellsProgress && ::isatty(STDERR_FILENO) != 0;
     const auto clearProgress = [showProgress] {
         if (showProgress)
             std::cerr << "\r\033[K" << std::flush;
@@ -89,7 +90,7 @@ std::optional<QString> runToEnd(Run& run, TerminationSignals& termination)
     QObject::connect(&run, &Run::logged, &loop, [&run, showProgress, clearProgress](const QString& line) {
         clearProgress();
         std::cout << line.toStdString() << std::endl;
-        if constexpr (requires { run.progressText(); }) {
+        if constexpr (tellsProgress) {
             if (showProgress)
                 std::cerr << run.progressText().toStdString() << std::flush;
         }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace tables;
@@ -227,47 +228,73 @@ void addRecords(Table& trades, const std::vector<std::string>& records)
         copyRecord(added, row, trades);
 }
 
-// A collected day costs its own bytes: the history is not written again.
+// A collected day costs its own bytes: appended to the file last seen in
+// the program's own columns, the history is not written again; any other
+// file is saved whole with what it holds, whether the table read the
+// history or left it unread.
 TEST_F(TradeStoreTest, ADayIsAppendedToTheFileLastSeenAndElseSavedWhole)
 {
-    saveElsewhere({"2023/1/30 2330 10"});
-    store.open();
-    const std::string history = readFile(dir.path("Trade"));
-    const auto day = store.startAppend();
-    addRecords(trades, {"2023/1/31 2330 11", "2023/1/31 1101 30"});
-    store.saveAppended(day);
-    const std::string appended = readFile(dir.path("Trade"));
-    EXPECT_TRUE(appended.starts_with(history));
-    EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 4);
-    EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_FALSE(store.changedBehind()) << "the file appended to is the one known";
-    Table saved = tradesOf({});
-    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
-    EXPECT_THAT(recordsOf(saved), ElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"));
+    const std::string otherColumns = "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n";
+    const struct {
+        const char* name;
+        bool historyLeftUnread;  // opened for adding, the index describing the file
+        std::function<void()> behind;  // what happens to the file after the opening
+        bool appended;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"the file last seen", false, [] {}, true, {"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"}},
+        {"another writer saved meanwhile", false, [&] { saveElsewhere({"2023/1/30 2330 10", "2023/1/30 9999 1"}); },
+         false, {"2023/1/30 2330 10", "2023/1/30 9999 1", "2023/1/31 2330 11", "2023/1/31 1101 30"}},
+        {"the history left unread", true, [] {}, true, {"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30"}},
+        {"another writer saved while the history was unread", true,
+         [&] { saveElsewhere({"2023/1/30 2330 10", "2023/1/30 9999 1"}); }, false,
+         {"2023/1/30 2330 10", "2023/1/30 9999 1", "2023/1/31 2330 11", "2023/1/31 1101 30"}},
+    };
+    for (const auto& c : cases) {
+        saveElsewhere({"2023/1/30 2330 10"});
+        store.open();  // makes the index too
+        Table table = tradesOf({});
+        TradeStore adding(table, dir.path("Trade"));
+        c.historyLeftUnread ? adding.openForAdding() : adding.open();
+        c.behind();
+        const std::string before = readFile(dir.path("Trade"));
+        const auto day = adding.startAppend();
+        addRecords(table, {"2023/1/31 2330 11", "2023/1/31 1101 30"});
+        adding.saveAppended(day);
+        EXPECT_EQ(readFile(dir.path("Trade")).starts_with(before), c.appended) << c.name;
+        EXPECT_FALSE(adding.hasUnsavedChanges()) << c.name;
+        EXPECT_FALSE(adding.changedBehind()) << c.name << ": the file written is the one known";
+        Table saved = tradesOf({});
+        ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole()) << c.name;
+        EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAreArray(c.saved)) << c.name;
+    }
 
-    // Another writer saved meanwhile: the day is saved with a merge, as before.
-    saveElsewhere({"2023/1/30 2330 10", "2023/1/31 2330 11", "2023/1/31 1101 30", "2023/2/1 9999 1"});
-    const auto next = store.startAppend();
-    addRecords(trades, {"2023/2/1 2330 12"});
-    store.saveAppended(next);
-    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
-    EXPECT_EQ(saved.recordCount(), 5) << "what the other writer saved stays";
-
-    // A file of other columns is written whole in the program's own.
-    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n");
-    store.open();
-    const auto third = store.startAppend();
-    addRecords(trades, {"2023/1/31 2330 11"});
-    store.saveAppended(third);
-    EXPECT_EQ(readFile(dir.path("Trade")).substr(0, 9), "StockID\tS");
-    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+    // A file in other columns gets no lines appended: written whole in the
+    // program's own, it keeps its history, read or left unread.
+    for (const bool historyLeftUnread : {false, true}) {
+        writeFile(dir.path("Trade"), otherColumns);
+        store.open();
+        Table table = tradesOf({});
+        TradeStore adding(table, dir.path("Trade"));
+        historyLeftUnread ? adding.openForAdding() : adding.open();
+        const auto day = adding.startAppend();
+        addRecords(table, {"2023/1/31 2330 11"});
+        adding.saveAppended(day);
+        EXPECT_THAT(readFile(dir.path("Trade")), testing::StartsWith(tradeHeaderLine(table))) << historyLeftUnread;
+        Table saved = tradesOf({});
+        ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
+        EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"))
+            << historyLeftUnread;
+    }
 
     // A file its owner made read-only gets nothing added.
+    saveElsewhere({"2023/1/30 2330 10"});
+    store.open();
     std::filesystem::permissions(dir.path("Trade"), std::filesystem::perms(0444));
     const std::string kept = readFile(dir.path("Trade"));
-    const auto fourth = store.startAppend();
+    const auto day = store.startAppend();
     addRecords(trades, {"2023/2/1 2330 12"});
-    EXPECT_THROW(store.saveAppended(fourth), Error);
+    EXPECT_THROW(store.saveAppended(day), Error);
     EXPECT_EQ(readFile(dir.path("Trade")), kept);
     EXPECT_FALSE(std::filesystem::exists(dir.path(".Trade.append")));
 }
@@ -321,31 +348,10 @@ TEST_F(TradeStoreTest, ARunThatAddsDaysReadsTheHistoryOnlyWhenItMust)
 
     // Another writer's save makes the index stale: the history is read.
     saveElsewhere({"2023/1/30 2330 10"});
-    writeFile(dir.path("Trade"), readFile(dir.path("Trade")));  // the same index entry no more
     Table fourth = tradesOf({});
     TradeStore after(fourth, dir.path("Trade"));
     after.openForAdding();
     EXPECT_EQ(fourth.recordCount(), 1);
-
-    // A save elsewhere between two added days: the day is merged with all the file holds.
-    const auto more = adding.startAppend();
-    addRecords(other, {"2023/2/1 2330 12"});
-    adding.saveAppended(more);
-    Table saved = tradesOf({});
-    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
-    EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11", "2023/2/1 2330 12"));
-
-    // A file in other columns gets no lines appended: written whole, it keeps its history.
-    writeFile(dir.path("Trade"), "StockID\tClosingPrice\tTradeDate\r\n2330\t10\t2023/1/30\r\n");
-    store.open();  // an index of a file in other columns
-    Table fifth = tradesOf({});
-    TradeStore narrow(fifth, dir.path("Trade"));
-    narrow.openForAdding();
-    const auto last = narrow.startAppend();
-    addRecords(fifth, {"2023/1/31 2330 11"});
-    narrow.saveAppended(last);
-    ASSERT_TRUE(openTradeFile(saved, dir.path("Trade"))->whole());
-    EXPECT_THAT(recordsOf(saved), testing::UnorderedElementsAre("2023/1/30 2330 10", "2023/1/31 2330 11"));
 }
 
 }  // namespace
