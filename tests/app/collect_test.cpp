@@ -396,8 +396,7 @@ TEST_F(CollectTest, EveryKindOfEventOfBothMarketsAdjustsItsSeries)
 TEST_F(CollectTest, TheWholeMarketIsKeptAsTheListsCodesAre)
 {
     serveDay(QDate(2023, 1, 30));
-    server.serve("/www/zh-tw/afterTrading/dailyQuotes?date=2023/01/30&response=json", fixture("tpex_20230130.json"),
-                 "application/json");
+    server.serve(tpexAnswerPath(QDate(2023, 1, 30)), fixture("tpex_20230130.json"), "application/json");
     const std::string list = "StockID\r\n2330\r\n6488\r\n";
     writeFile(data.path("StockID"), list);
     ASSERT_EQ(collect({"2023-01-30"}).exitCode, 0);

@@ -532,7 +532,7 @@ protected:
 
     static inline const QByteArray json = "application/json;charset=UTF-8";
     static inline const QString twsePath = twseAnswerPath(QDate(2023, 1, 30));
-    static inline const QString tpexPath = "/www/zh-tw/afterTrading/dailyQuotes?date=2023/01/30&response=json";
+    static inline const QString tpexPath = tpexAnswerPath(QDate(2023, 1, 30));
 };
 
 TEST_F(TodayTest, RunAddsTheListedRowsOfBothExchangesInAnswerOrder)
@@ -636,17 +636,15 @@ TEST_F(TodayTest, AFailureShowsWhatWentWrongAndAddsNothing)
 
 TEST_F(TodayTest, ARowThatDoesNotReadIsNamedAtTheEndAndTheOthersAreAdded)
 {
-    QByteArray badCell = fixture("tpex_20230130.json");
-    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
-    server.serve(tpexPath, badCell, json);
+    server.serve(tpexPath, tpexAnswerWithBadClose(), json);
     auto form = runToday();
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "有 1 項未能取得或讀取：\n櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 1 列："
                              "證券 6488 的「收盤」不是數字：「46８」。");
-    EXPECT_GT(form->dxMemData1.recordCount(), 0);
-    for (int row = 0; row < form->dxMemData1.recordCount(); ++row)
-        EXPECT_NE(form->dxMemData1.text(row, tables::TradeField::StockId), "6488");
+    EXPECT_THAT(codes(*form), ElementsAre("2330 2023/1/30", "1101 2023/1/30", "0050 2023/1/30", "2881 2023/1/30",
+                                          "00632R 2023/1/30", "9958 2023/1/30", "8069 2023/1/30", "006201 2023/1/30",
+                                          "5483 2023/1/30"));
 }
 
 TEST_F(TodayTest, AnExchangeThatCannotBeReachedIsNamed)

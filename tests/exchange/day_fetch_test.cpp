@@ -44,11 +44,6 @@ const QDate tradingDay(2023, 1, 30);
 const QByteArray json = "application/json;charset=UTF-8";
 const QByteArray blockPage = "<html><body>因為安全性考量 FOR SECURITY REASONS, THIS PAGE CAN NOT BE ACCESSED</body></html>";
 
-QString tpexAnswerPath(QDate date)
-{
-    return "/www/zh-tw/afterTrading/dailyQuotes?date=" + date.toString(u"yyyy/MM/dd") + "&response=json";
-}
-
 // A site nobody listens on: its port was taken and given back.
 QUrl refusingSite()
 {
@@ -246,17 +241,14 @@ TEST(DayFetch, AFailureNamesTheExchangeAndTheDateAndKeepsNoRecords)
 // and not the day of every other code.
 TEST(DayFetch, ARowThatDoesNotConvertIsLeftOutAndNamed)
 {
-    QByteArray badCell = fixture("tpex_20230130.json");
-    badCell.replace(badCell.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
     LocalExchanges exchanges;
-    exchanges.server.serve(tpexAnswerPath(tradingDay), badCell, json);
+    exchanges.server.serve(tpexAnswerPath(tradingDay), tpexAnswerWithBadClose(), json);
     const DayQuotes quotes = exchanges.fetch({"2330", "6488", "5483"});
     EXPECT_EQ(quotes.outcome, Outcome::Quotes);
     EXPECT_THAT(codesOf(quotes), ElementsAre("2330", "5483"));
     ASSERT_EQ(quotes.problems.size(), 1);
-    EXPECT_THAT(quotes.problems.front().toStdString(),
-                testing::MatchesRegex("櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 [0-9]+ 列："
-                                      "證券 6488 的「收盤」不是數字：「46８」。"));
+    EXPECT_EQ(quotes.problems.front().toStdString(),
+              "櫃買中心（/www/zh-tw/afterTrading/dailyQuotes，2023/1/30）第 1 列：證券 6488 的「收盤」不是數字：「46８」。");
 }
 
 }  // namespace

@@ -24,6 +24,20 @@ inline QString twseAnswerPath(QDate date)
     return "/rwd/zh/afterTrading/MI_INDEX?date=" + date.toString(u"yyyyMMdd") + "&type=ALLBUT0999&response=json";
 }
 
+// Where the over-the-counter market answers the quotes of date.
+inline QString tpexAnswerPath(QDate date)
+{
+    return "/www/zh-tw/afterTrading/dailyQuotes?date=" + date.toString(u"yyyy/MM/dd") + "&response=json";
+}
+
+// The over-the-counter answer of the fixture with 6488's close "46８", a
+// full-width digit: that row does not read, the others do.
+inline QByteArray tpexAnswerWithBadClose()
+{
+    QByteArray answer = fixture("tpex_20230130.json");
+    return answer.replace(answer.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
+}
+
 // The stock exchange's answer of the fixture, as if given for date.
 inline QByteArray twseAnswerFor(QDate date)
 {

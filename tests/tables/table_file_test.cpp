@@ -293,13 +293,12 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
 {
     constexpr int count = 400000;
     const auto code = [](int n) { return "S" + std::to_string(n % 977); };
-    const auto line = [&](int n) {
-        return code(n) + "\t" + std::to_string(n) + "\t2008/1/" + std::to_string(1 + n / 10000) + "\r\n";
-    };
+    const auto date = [](int n) { return "2008/1/" + std::to_string(1 + n / 20000); };
+    const auto line = [&](int n) { return code(n) + "\t" + std::to_string(n) + "\t" + date(n) + "\r\n"; };
     std::vector<std::string> lines{"StockID\tStrikeCound\tTradeDate\r\n"};
     for (int n = 0; n < count; ++n)
         lines.push_back(line(n));
-    // In blocks of a few lines too, each read in parts of its own.
+    // In blocks of some 45,000 lines, and in one block of two parts.
     const auto readLines = [&](std::size_t blockBytes) {
         std::string content;
         for (const std::string& text : lines)
@@ -314,26 +313,28 @@ TEST_F(TableFileTest, ABigFileReadsAsOneWhateverItsParts)
         ASSERT_EQ(trades.text(n, TradeField::StockId), code(n)) << n;
         ASSERT_EQ(trades.number(n, TradeField::StrikeCound), n) << n;
         ASSERT_EQ(trades.number(n, Table::recIdField), n + 1) << n;
-        ASSERT_EQ(trades.fieldText(n, TradeField::TradeDate), "2008/1/" + std::to_string(1 + n / 10000)) << n;
+        ASSERT_EQ(trades.fieldText(n, TradeField::TradeDate), date(n)) << n;
         ASSERT_TRUE(trades.isNull(n, TradeField::ClosingPrice)) << n;
     }
     EXPECT_EQ(trades.findAll(TradeField::StockId, "S5").size(), count / 977 + 1);
 
     lines[50001] = "Y\t1\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n";
     lines[150001] = "X\tbad\t2008/1/1\r\n";
-    lines[380001] = code(380000) + "\t0.5\t2008/1/39\r\n";  // no whole count: the column turns to doubles
-    const TableFileReading reading = readLines(FileBlocks::defaultBlockBytes);
-    ASSERT_EQ(reading.problems.size(), 2);
-    EXPECT_EQ(reading.problems[0].line, 50002);
-    EXPECT_EQ(reading.problems[1].line, 150002);
-    ASSERT_EQ(trades.recordCount(), count - 2);
-    EXPECT_EQ(trades.text(50000, TradeField::StockId), code(50001)) << "the records after a skipped line close up";
-    EXPECT_EQ(trades.text(149999, TradeField::StockId), code(150001));
-    EXPECT_EQ(trades.number(count - 3, Table::recIdField), count - 2);
-    EXPECT_EQ(trades.number(379998, TradeField::StrikeCound), 0.5);
-    EXPECT_EQ(trades.number(379997, TradeField::StrikeCound), 379999);
-    EXPECT_EQ(trades.number(count - 3, TradeField::StrikeCound), count - 1);
-    EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
+    lines[380001] = code(380000) + "\t0.5\t" + date(380000) + "\r\n";  // no whole count: the column turns to doubles
+    for (const std::size_t blockBytes : {std::size_t{1} << 20, FileBlocks::defaultBlockBytes}) {
+        const TableFileReading reading = readLines(blockBytes);
+        ASSERT_EQ(reading.problems.size(), 2) << blockBytes;
+        EXPECT_EQ(reading.problems[0].line, 50002) << blockBytes;
+        EXPECT_EQ(reading.problems[1].line, 150002) << blockBytes;
+        ASSERT_EQ(trades.recordCount(), count - 2) << blockBytes;
+        EXPECT_EQ(trades.text(50000, TradeField::StockId), code(50001)) << "the records after a skipped line close up";
+        EXPECT_EQ(trades.text(149999, TradeField::StockId), code(150001));
+        EXPECT_EQ(trades.number(count - 3, Table::recIdField), count - 2);
+        EXPECT_EQ(trades.number(379998, TradeField::StrikeCound), 0.5);
+        EXPECT_EQ(trades.number(379997, TradeField::StrikeCound), 379999);
+        EXPECT_EQ(trades.number(count - 3, TradeField::StrikeCound), count - 1);
+        EXPECT_FALSE(trades.locate("StockID", {"X"}, Table::LocateMode::Exact));
+    }
 }
 
 }  // namespace
