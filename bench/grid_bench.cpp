@@ -1,6 +1,7 @@
 // The quote grid over 1,000,000 records on 800 trade dates: how soon it is
 // ready after an import or an open, how fast a header click sorts, and what
-// it costs in memory beyond the table. Run: build/bench/grid_bench
+// it costs in memory beyond the table; and how soon it is ready over twenty
+// years of the whole market (10,120,000 records). Run: build/bench/grid_bench
 #include "bench/trade_data.h"
 
 #include "grid/quote_grid.h"

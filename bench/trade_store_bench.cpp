@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -79,13 +80,23 @@ void lookForAnotherWritersSave(benchmark::State& state)
         benchmark::DoNotOptimize(shared.store.changedBehind());
 }
 
+// Each iteration's table is made, and the last one's dropped, with the
+// timing paused: a million records take milliseconds to free.
+Shared& freshShared(std::unique_ptr<Shared>& shared, bool savedElsewhere)
+{
+    shared.reset();
+    shared = std::make_unique<Shared>(savedElsewhere);
+    return *shared;
+}
+
 void findAnotherWritersSave(benchmark::State& state)
 {
+    std::unique_ptr<Shared> shared;
     for (auto _ : state) {
         state.PauseTiming();
-        Shared shared(true);
+        Shared& fresh = freshShared(shared, true);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(shared.store.changedBehind());
+        benchmark::DoNotOptimize(fresh.store.changedBehind());
     }
 }
 
@@ -94,12 +105,13 @@ void mergeRecordsAddedElsewhere(benchmark::State& state)
 {
     tables::Table file = tables::makeTradeTable(tables::RegionalSettings{});
     tables::openTradeFile(file, files().savedElsewhere);
+    std::unique_ptr<Shared> shared;
     for (auto _ : state) {
         state.PauseTiming();
-        Shared shared(false);
-        const tables::TradeKeys seen(shared.trades);
+        Shared& fresh = freshShared(shared, false);
+        const tables::TradeKeys seen(fresh.trades);
         state.ResumeTiming();
-        state.counters["added"] = tables::mergeUnseenRecords(shared.trades, file, seen);
+        state.counters["added"] = tables::mergeUnseenRecords(fresh.trades, file, seen);
     }
 }
 
@@ -107,12 +119,13 @@ void mergeRecordsAddedElsewhere(benchmark::State& state)
 // look, the read of the other writer's file and the merge.
 void saveTrade(benchmark::State& state, bool savedElsewhere)
 {
+    std::unique_ptr<Shared> shared;
     for (auto _ : state) {
         state.PauseTiming();
-        Shared shared(savedElsewhere);
+        Shared& fresh = freshShared(shared, savedElsewhere);
         state.ResumeTiming();
-        shared.store.save(tables::TradeStore::SaveMode::Merge);
-        state.counters["records"] = shared.trades.recordCount();
+        fresh.store.save(tables::TradeStore::SaveMode::Merge);
+        state.counters["records"] = fresh.trades.recordCount();
     }
 }
 
@@ -129,18 +142,21 @@ void addTheNextDay(tables::Table& trades)
 // A collected day saved: appended to the file, or the whole table written.
 void saveCollectedDay(benchmark::State& state, bool appended)
 {
+    std::unique_ptr<Shared> shared;
     for (auto _ : state) {
         state.PauseTiming();
-        Shared shared(false);
-        const auto day = shared.store.startAppend();
-        addTheNextDay(shared.trades);
+        Shared& fresh = freshShared(shared, false);
+        const auto day = fresh.store.startAppend();
+        addTheNextDay(fresh.trades);
         state.ResumeTiming();
         if (appended)
-            shared.store.saveAppended(day);
+            fresh.store.saveAppended(day);
         else
-            shared.store.save(tables::TradeStore::SaveMode::Merge);
-        state.counters["records"] = shared.trades.recordCount();
-        state.counters["bytes"] = static_cast<double>(fs::file_size(shared.store.file()));
+            fresh.store.save(tables::TradeStore::SaveMode::Merge);
+        state.counters["records"] = fresh.trades.recordCount();
+        // A whole save writes every byte of the file; an append, the day's.
+        const auto size = fs::file_size(fresh.store.file());
+        state.counters["bytes written"] = static_cast<double>(appended ? size - fs::file_size(files().seen) : size);
     }
 }
 

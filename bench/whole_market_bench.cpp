@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +29,9 @@ fs::path tradeFile()
     return file ? fs::path(file) : fs::path();
 }
 
-// Resident bytes of this process now.
+// Resident bytes of this process now: the pages the table filled, where a
+// count of the heap would also count the room it keeps, untouched, for the
+// days collected after the reading.
 double residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -49,12 +53,19 @@ void readTrade(benchmark::State& state)
 {
     if (!haveFile(state))
         return;
+    std::optional<tables::Table> trades;
     for (auto _ : state) {
+        // The last reading's table freed, and the freed memory given back,
+        // with the timing paused, so that only this reading's pages count.
+        state.PauseTiming();
+        trades.reset();
+        ::malloc_trim(0);
         const double before = residentBytes();
-        tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
-        tables::openTradeFile(trades, tradeFile());
-        state.counters["records"] = trades.recordCount();
-        state.counters["memory bytes a record"] = (residentBytes() - before) / trades.recordCount();
+        trades.emplace(tables::makeTradeTable(tables::RegionalSettings{}));
+        state.ResumeTiming();
+        tables::openTradeFile(*trades, tradeFile());
+        state.counters["records"] = trades->recordCount();
+        state.counters["memory bytes a record"] = (residentBytes() - before) / trades->recordCount();
     }
 }
 
