@@ -39,21 +39,33 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
     return failed ? std::nullopt : std::optional(aside);
 }
 
-}  // namespace
+// What a reading of a derived file says, and whether it skipped lines the
+// table serves without.
+struct DerivedReading {
+    std::optional<std::string> notice;
+    bool linesSkipped = false;
+};
 
-std::optional<std::string> openDerivedFile(Table& table, const std::filesystem::path& path)
+DerivedReading readDerived(Table& table, const std::filesystem::path& path)
 {
     const auto reading = openTableFile(table, path);
     if (!reading || reading->whole())
-        return std::nullopt;
+        return {};
     if (reading->hasHeader && table.recordCount() > 0)
-        return problemsText(path, reading->problems) + toCp950("。這些行已略過，其餘照常使用。");
+        return {problemsText(path, reading->problems) + toCp950("。這些行已略過，其餘照常使用。"), true};
     table.close();
     table.open();
     const std::string unreadable = toCp950("「" + path.string() + "」無法讀取");
     if (const auto aside = setAside(path, reading->file))
-        return unreadable + toCp950("，已改名為「" + aside->filename().string() + "」保留，下次收集時重建。");
-    return unreadable + toCp950("，暫且當作沒有這個檔案。");
+        return {unreadable + toCp950("，已改名為「" + aside->filename().string() + "」保留，下次收集時重建。"), false};
+    return {unreadable + toCp950("，暫且當作沒有這個檔案。"), false};
+}
+
+}  // namespace
+
+std::optional<std::string> openDerivedFile(Table& table, const std::filesystem::path& path)
+{
+    return readDerived(table, path).notice;
 }
 
 DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path)
@@ -66,8 +78,19 @@ std::optional<std::string> changeDerivedFile(Table empty, const std::filesystem:
                                              const std::function<void(Table&)>& change)
 {
     std::optional<std::string> notice;
+    // Written again, the file would lose the lines the reading skipped: a
+    // copy of it as it was keeps their bytes.
+    const auto read = [&](Table& table) {
+        DerivedReading reading = readDerived(table, path);
+        notice = reading.notice;
+        if (!reading.linesSkipped)
+            return;
+        const std::filesystem::path copy = setAsideName(path);
+        std::filesystem::copy_file(path, copy);
+        *notice += toCp950("原檔已另存為「" + copy.filename().string() + "」。");
+    };
     changeSharedFile(
-        empty, path, [&](Table& table) { notice = openDerivedFile(table, path); },
+        empty, path, read,
         [&](Table& table) {
             change(table);
             return true;

@@ -30,8 +30,10 @@ struct DerivedTable {
 DerivedTable readDerivedFile(Table empty, const std::filesystem::path& path);
 
 // Every change of a derived file, as changeSharedFile makes it, the file
-// read as openDerivedFile reads it into the empty table given. Returns the
-// notice of the reading; throws as the write fails.
+// read as openDerivedFile reads it into the empty table given; a file whose
+// reading skipped lines is first copied aside as it was, so that the bytes
+// of those lines outlive the write. Returns the notice of the reading;
+// throws as the write fails.
 std::optional<std::string> changeDerivedFile(Table empty, const std::filesystem::path& path,
                                              const std::function<void(Table&)>& change);
 

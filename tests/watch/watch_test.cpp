@@ -101,6 +101,18 @@ TEST(Directory, ADamagedFileServesWhatReadsAndIsRebuilt)
     EXPECT_EQ(read.table.recordCount(), 2) << "the bad line skipped, the others serve";
     ASSERT_TRUE(read.notice);
     EXPECT_THAT(tables::fromCp950(*read.notice), HasSubstr("Securities」第 3 行："));
+    // Written again with a day, it would lose that line: a copy keeps its bytes.
+    const std::string damaged = readFile(folder.path("Securities"));
+    const auto notice = file.keepDay(2025y / 6 / 3, {seen("2330", "台積電", listed)});
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(tables::fromCp950(*notice), HasSubstr("原檔已另存為「Securities.damaged-"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        if (entry.path().filename().string().starts_with("Securities.damaged-")) {
+            EXPECT_EQ(readFile(entry.path()), damaged);
+            std::filesystem::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(file.read().table.recordCount(), 2);
 
     writeFile(folder.path("Securities"), std::string("\x93\x00\xff random bytes \x81", 18));
     read = file.read();
