@@ -4,15 +4,27 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tables {
 
-// The first of the given bytes from first on, or last, eight bytes to a
-// step: a trade file is searched for a billion TABs and line breaks, of
-// values and lines of every length, where a byte at a time guesses the end
-// of each wrong.
+// The first of the given bytes from first on, or last, sixteen bytes to a
+// step where the processor compares them at once, else eight: a trade file
+// is searched for a billion TABs and line breaks, of values and lines of
+// every length, where a byte at a time guesses the end of each wrong.
 template <unsigned char... bytes>
 const char* findAnyOf(const char* first, const char* last)
 {
+#if defined(__SSE2__)
+    for (; last - first >= 16; first += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        const __m128i found = (_mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(bytes))) | ...);
+        if (const int mask = _mm_movemask_epi8(found))
+            return first + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
     static_assert(std::endian::native == std::endian::little, "the first match is the lowest byte");
     constexpr std::uint64_t ones = 0x0101010101010101;
     constexpr std::uint64_t highBits = ones * 0x80;

@@ -3,6 +3,7 @@
 #include "tables/cp950.h"
 #include "tables/number_text.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace tables {
@@ -36,10 +37,9 @@ void RecordBatch::Part::startRecord()
 
 void RecordBatch::Part::finishRecord()
 {
-    for (int field = 0; field < m_batch.m_table.fieldCount(); ++field) {
-        if (!(m_givenFields & (std::uint64_t{1} << field)))
-            m_batch.column(field).setNull(m_row);
-    }
+    const std::uint64_t allFields = ~std::uint64_t{0} >> (64 - m_batch.m_table.fieldCount());
+    for (std::uint64_t missing = allFields & ~m_givenFields; missing != 0; missing &= missing - 1)
+        m_batch.column(std::countr_zero(missing)).setNull(m_row);
     ++m_finished;
 }
 
