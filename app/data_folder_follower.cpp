@@ -5,9 +5,9 @@
 #include <QFileSystemWatcher>
 #include <QWidget>
 
-DataFolderFollower::DataFolderFollower(tables::DataFiles& files, tables::Table& stocks, std::function<bool()> busy,
-                                       QWidget* window)
-    : QObject(window), m_files(files), m_stocks(stocks), m_busy(std::move(busy)), m_window(window)
+DataFolderFollower::DataFolderFollower(tables::DataFiles& files, tables::Table& stocks, TradeFileReading& reading,
+                                       std::function<bool()> busy, QWidget* window)
+    : QObject(window), m_files(files), m_stocks(stocks), m_reading(reading), m_busy(std::move(busy)), m_window(window)
 {
     auto* folder = new QFileSystemWatcher({QString::fromStdString(m_files.folder().string())}, this);
     connect(folder, &QFileSystemWatcher::directoryChanged, this, &DataFolderFollower::followTradeFile);
@@ -17,7 +17,7 @@ DataFolderFollower::DataFolderFollower(tables::DataFiles& files, tables::Table& 
 void DataFolderFollower::followTradeFile()
 {
     tables::TradeStore& store = m_files.trades();
-    if (m_busy() || !store.changedSinceLastLook())
+    if (m_busy() || m_reading.isRunning() || !store.changedSinceLastLook())
         return;
     reported(m_window, [&] {
         if (!store.changedBehind())
@@ -26,8 +26,7 @@ void DataFolderFollower::followTradeFile()
             emit statusChanged(QStringLiteral("「Trade」已變更，存檔時合併"));
             return;
         }
-        store.open();
-        emit statusChanged(QStringLiteral("已重新讀取更新的「Trade」"));
+        m_reading.start([this] { emit statusChanged(QStringLiteral("已重新讀取更新的「Trade」")); });
     })();
 }
 

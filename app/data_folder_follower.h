@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/trade_file_reading.h"
 #include "tables/data_files.h"
 #include "tables/table.h"
 
@@ -18,8 +19,10 @@ class DataFolderFollower : public QObject {
     Q_OBJECT
 
 public:
-    // busy: a command under way, which is left to its own save.
-    DataFolderFollower(tables::DataFiles& files, tables::Table& stocks, std::function<bool()> busy, QWidget* window);
+    // busy: a command under way, which is left to its own save; Trade is
+    // read again by reading, on its worker thread.
+    DataFolderFollower(tables::DataFiles& files, tables::Table& stocks, TradeFileReading& reading,
+                       std::function<bool()> busy, QWidget* window);
 
     // Looks whether another program saved Trade (also when the window is activated).
     void followTradeFile();
@@ -36,6 +39,7 @@ private:
 
     tables::DataFiles& m_files;
     tables::Table& m_stocks;
+    TradeFileReading& m_reading;
     std::function<bool()> m_busy;
     QWidget* m_window;
 };

@@ -43,7 +43,9 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
     m_legacyRun = m_runs.legacyRun(*WebBrowser1->page(), legacyRunView());
     m_chartFeed = new ChartFeed(dxMemData1, tables::FollowedTableFile(tables::makeEventTable(settings), m_dataFiles.eventFile()),
                                 {cxPageControl1, chartTab, chartWindow, priceChart, dxDBGrid1}, this);
-    m_dataFolder = new DataFolderFollower(m_dataFiles, dxMemData2, [this] { return rangeDialog->isRunning() || runInProgress(); }, this);
+    m_tradeReading = new TradeFileReading(m_tradeStore, this);
+    m_dataFolder = new DataFolderFollower(m_dataFiles, dxMemData2, *m_tradeReading,
+                                          [this] { return rangeDialog->isRunning() || runInProgress(); }, this);
     layOutControls();
     connectCommands();
     resize(893, 573);
@@ -192,10 +194,11 @@ void TForm1::connectCommands()
         m_dataFiles.loadStockList(dxMemData2);
         setStatusText(QStringLiteral("已更新「StockID」：%1 個代號").arg(dxMemData2.recordCount()));
     }));
-    // While a range runs, the window is for looking: what would change the table waits.
-    connect(rangeDialog, &RangeDialog::runningChanged, this, [this](bool running) {
-        for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
-            button->setEnabled(!running);
+    connect(rangeDialog, &RangeDialog::runningChanged, this, &TForm1::enableTableCommands);
+    connect(m_tradeReading, &TradeFileReading::runningChanged, this, [this](bool reading) {
+        enableTableCommands(rangeDialog->isRunning());
+        reading ? setCursor(Qt::BusyCursor) : unsetCursor();
+        setStatusText(reading ? QStringLiteral("正在讀取「Trade」…") : QString());
     });
     connect(m_chartFeed, &ChartFeed::notice, this, [this](const QString& text) { setStatusText(text); });
     connect(m_dataFolder, &DataFolderFollower::statusChanged, this, [this](const QString& text) { setStatusText(text); });
@@ -331,7 +334,16 @@ void TForm1::SpeedButton5Click()
 
 void TForm1::SpeedButton4Click()
 {
-    m_tradeStore.open();
+    m_tradeReading->start();
+}
+
+// While a range runs or Trade is read, the window is for looking.
+void TForm1::enableTableCommands(bool rangeRunning)
+{
+    const bool reading = m_tradeReading->isRunning();
+    for (QToolButton* button : {SpeedButton1, SpeedButton4, rangeButton})
+        button->setEnabled(!reading && !rangeRunning);
+    SpeedButton5->setEnabled(!reading);
 }
 
 void TForm1::SpeedButton2Click()

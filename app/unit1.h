@@ -9,6 +9,7 @@
 #include "app/run_factory.h"
 #include "app/source_choice.h"
 #include "app/splitter_bar.h"
+#include "app/trade_file_reading.h"
 #include "app/watch_list_dialog.h"
 
 #include "chart/price_chart.h"
@@ -55,6 +56,8 @@ public:
     void closeForSignal();
     // RUN is reading its page or waiting for today's answers.
     bool runInProgress() const;
+    // 開啟 reads Trade on a worker thread; the grid shows the old table until it is done.
+    bool isReadingTrade() const { return m_tradeReading->isRunning(); }
 
     void FormShow();
     void SpeedButton1Click();
@@ -143,6 +146,8 @@ private:
     LegacyRun::View legacyRunView();
     collect::TodayRun::View todayRunView();
     void openRangeDialog();
+    // What changes the table waits while a range runs or Trade is being read.
+    void enableTableCommands(bool rangeRunning);
 
     std::string tradeDateText() override;
     bool checkDuplicates() override;
@@ -160,6 +165,7 @@ private:
     std::unique_ptr<LegacyRun> m_legacyRun;
     QDate m_runDate;  // the date RUN asked for, should the editor be emptied meanwhile
     ChartFeed* m_chartFeed;
+    TradeFileReading* m_tradeReading;
     DataFolderFollower* m_dataFolder;
     bool m_shown = false;
     bool m_closing = false;

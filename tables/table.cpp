@@ -81,6 +81,23 @@ void Table::reserve(int records)
         column.reserve(records);
 }
 
+void Table::takeRecords(Table& from)
+{
+    const auto sameField = [](const Field& a, const Field& b) { return a.name == b.name && a.kind == b.kind; };
+    if (!std::ranges::equal(m_fields, from.m_fields, sameField))
+        throw std::logic_error("records are taken from a table of the same fields");
+    from.requireOpen();
+    from.checkBrowseMode();
+    NotificationPause pause(*this);
+    close();
+    std::swap(m_columns, from.m_columns);
+    m_state = State::Browse;
+    m_current = from.m_current;
+    m_recIdCounter = from.m_recIdCounter;
+    ++m_changeCount;
+    from.close();
+}
+
 void Table::setCurrentRecord(int row)
 {
     checkBrowseMode();

@@ -50,6 +50,10 @@ public:
     void open();
     void close();
     void reserve(int records);
+    // Takes the records of a table of the same fields, read apart (on
+    // another thread, say), and leaves that one closed: all it costs this
+    // table's thread is one reset.
+    void takeRecords(Table& from);
 
     int recordCount() const { return static_cast<int>(m_columns[recIdField].size()); }
     // -1 when the table is empty or closed.

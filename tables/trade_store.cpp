@@ -8,33 +8,68 @@
 #include "tables/trade_tables.h"
 
 namespace tables {
+namespace {
+
+// What to tell of the torn tail of a killed append, once it is cut back.
+std::optional<std::string> cutTornAppendLocked(const std::filesystem::path& file)
+{
+    const std::uint64_t cut = cutUnfinishedAppend(file);
+    if (cut == 0)
+        return std::nullopt;
+    return toCp950("「" + file.string() + "」的最後 " + std::to_string(cut) + " 個位元組是一次中斷的附加，沒有寫完，已切除。");
+}
+
+// The same, with the folder locked against another writer's append.
+std::optional<std::string> cutTornAppend(const std::filesystem::path& file)
+{
+    const FolderLock lock(file.parent_path());
+    return cutTornAppendLocked(file);
+}
+
+}  // namespace
 
 TradeStore::TradeStore(Table& trades, std::filesystem::path file)
     : m_trades(trades), m_file(std::move(file)), m_lastLook(entryOf(m_file)), m_syncedChanges(trades.changeCount())
 {
 }
 
-void TradeStore::open()
+TradeStore::Reading TradeStore::readFile(const std::filesystem::path& file, const RegionalSettings& settings)
 {
-    cutUnfinishedAppend();
-    m_known.reset();
-    m_seen = TradeKeys();
-    std::optional<TableFileReading> reading;
+    Reading reading;
+    reading.trades = std::make_unique<Table>(makeTradeTable(settings));
     try {
-        reading = openTradeFile(m_trades, m_file);
+        reading.notice = cutTornAppend(file);
+        reading.file = openTradeFile(*reading.trades, file);
+        reading.ownLayout = reading.file && reading.file->headerLine == tradeHeaderLine(*reading.trades);
+        reading.seen = TradeKeys(*reading.trades);
+        if (reading.file && !reading.file->whole())
+            tables::requireWhole(file, *reading.file);
+        if (reading.file)
+            reading.index = indexOf(*reading.trades, reading.file->file, reading.ownLayout);
     } catch (...) {
-        synced(std::nullopt);
-        throw;
+        reading.error = std::current_exception();
     }
-    // What was read stays seen; a file that was not read whole is not taken
-    // for known, so that a save merges it first and so finds it damaged.
-    synced(reading && reading->whole() ? std::optional(reading->file) : std::nullopt);
-    m_ownLayout = reading && reading->headerLine == tradeHeaderLine(m_trades);
+    return reading;
+}
+
+void TradeStore::takeReading(Reading reading)
+{
+    if (reading.notice)
+        m_notice = reading.notice;
+    m_trades.takeRecords(*reading.trades);
     m_historyRead = true;
     m_index.reset();
-    requireWhole(reading);
-    if (reading)
-        keepIndex(indexOf(m_trades, reading->file, m_ownLayout));
+    m_ownLayout = reading.ownLayout;
+    const auto& file = reading.file;
+    // What was read stays seen; a file that was not read whole is not taken
+    // for known, so that a save merges it first and so finds it damaged.
+    synced(file && file->whole() ? std::optional(file->file) : std::nullopt, std::move(reading.seen));
+    if (file && !file->whole())
+        m_damaged = file->file;
+    if (reading.error)
+        std::rethrow_exception(reading.error);
+    if (reading.index)
+        keepIndex(std::move(*reading.index));
 }
 
 void TradeStore::openForAdding()
@@ -45,7 +80,6 @@ void TradeStore::openForAdding()
         return open();
     m_trades.close();
     m_trades.open();
-    m_seen = TradeKeys();
     m_ownLayout = index->ownLayout;
     m_historyRead = false;
     synced(index->file);
@@ -121,15 +155,14 @@ bool TradeStore::appendLocked(const Append& append)
 
 void TradeStore::cutUnfinishedAppend()
 {
-    const FolderLock lock(m_file.parent_path());
-    cutUnfinishedAppendLocked();
+    if (auto notice = cutTornAppend(m_file))
+        m_notice = std::move(notice);
 }
 
 void TradeStore::cutUnfinishedAppendLocked()
 {
-    if (const std::uint64_t cut = tables::cutUnfinishedAppend(m_file); cut > 0)
-        m_notice = toCp950("「" + m_file.string() + "」的最後 " + std::to_string(cut) +
-                           " 個位元組是一次中斷的附加，沒有寫完，已切除。");
+    if (auto notice = cutTornAppendLocked(m_file))
+        m_notice = std::move(notice);
 }
 
 void TradeStore::saveLocked(SaveMode mode)
@@ -146,7 +179,6 @@ void TradeStore::saveLocked(SaveMode mode)
     if (mode == SaveMode::Merge && entryChangedBehind())
         mergeFile();
     const auto written = saveTradeFile(m_trades, m_file);
-    m_seen = TradeKeys();
     synced(written);
     m_ownLayout = true;
     if (written)
@@ -155,10 +187,15 @@ void TradeStore::saveLocked(SaveMode mode)
 
 void TradeStore::synced(const std::optional<FileFingerprint>& file)
 {
+    synced(file, TradeKeys(m_trades));
+}
+
+void TradeStore::synced(const std::optional<FileFingerprint>& file, TradeKeys seen)
+{
     m_known = file;
     m_changed.reset();
     m_lastLook = file ? file : entryOf(m_file);
-    m_seen.add(m_trades);
+    m_seen = std::move(seen);
     m_syncedChanges = m_trades.changeCount();
 }
 

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,7 +37,23 @@ public:
     // Replaces the table with the file's records. A file that does not read
     // whole leaves the records that read and fails, naming its lines; until
     // it is replaced, no save writes over it.
-    void open();
+    void open() { takeReading(readFile(m_file, m_trades.settings())); }
+
+    // The file read into a table of its own, so that twenty years of it can
+    // be read on another thread while the store's table stays in use.
+    struct Reading {
+        std::unique_ptr<Table> trades;
+        std::optional<TableFileReading> file;  // nothing when there is no file
+        bool ownLayout = false;
+        TradeKeys seen;
+        std::optional<TradeIndex> index;    // of a file read whole
+        std::optional<std::string> notice;  // of an unfinished append cut back
+        std::exception_ptr error;           // the reading failed
+    };
+    // Touches nothing of a store: safe on any thread.
+    static Reading readFile(const std::filesystem::path& file, const RegionalSettings& settings);
+    // On the table's thread, what open does with the file read.
+    void takeReading(Reading reading);
     // Like open, for a run that only adds days: while the index beside the
     // file describes it as it stands, the history is left unread and the
     // table starts empty, so that a day costs the day in time and memory.
@@ -83,7 +101,9 @@ private:
     bool entryChangedBehind() const;
     // The file stands there as it was when it last did not read whole.
     bool isDamagedFile() const;
+    // The file as the table now holds it, and every record of the table as seen.
     void synced(const std::optional<FileFingerprint>& file);
+    void synced(const std::optional<FileFingerprint>& file, TradeKeys seen);
     void saveLocked(SaveMode mode);
     bool appendLocked(const Append& append);
     // A killed append's torn tail goes first, before the file is read or written.

@@ -84,6 +84,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.runInProgress(); }));
     }
 
+    // Clicks 開啟 and waits until the table holds what was read.
+    static void open(TForm1& form)
+    {
+        form.SpeedButton4->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isReadingTrade(); }));
+    }
+
     // Runs act once, at the first event dispatched while RUN waits for the
     // browser to hand over the page's text.
     static void duringTheBodyRead(TForm1& form, std::function<void()> act)
@@ -283,6 +290,12 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
     run(*form);
     ASSERT_EQ(form->dxMemData1.recordCount(), 4);
     form->SpeedButton4->click();
+    EXPECT_TRUE(form->isReadingTrade()) << "read on a worker, the window free meanwhile";
+    EXPECT_EQ(form->dxMemData1.recordCount(), 4) << "the table is replaced only once the file is read";
+    for (const QToolButton* command : {form->SpeedButton1, form->SpeedButton4, form->SpeedButton5, form->rangeButton})
+        EXPECT_FALSE(command->isEnabled()) << command->text().toStdString() << " waits";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isReadingTrade(); }));
+    EXPECT_TRUE(form->SpeedButton5->isEnabled());
     EXPECT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "1101 2008/1/4"));
     EXPECT_EQ(form->dxMemData1.fieldText(0, tables::TradeField::StrikeCound), "45,219,360");
     EXPECT_TRUE(MessageBox::takeShown().empty());
@@ -291,13 +304,13 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
 TEST_F(WindowTest, OpenNamesABadLineKeepsTheOthersAndNeverSavesOverIt)
 {
     auto form = shownWindow();
-    form->SpeedButton4->click();
+    open(*form);
     EXPECT_TRUE(form->dxMemData1.isOpen()) << "no trade file gives an empty table";
     EXPECT_TRUE(MessageBox::takeShown().empty());
 
     const std::string damaged = "StockID\tStrikeCound\r\n2330\t5\r\n2317\t1,234\r\n1101\t7\r\n";
     writeFile(dataFile("Trade").toStdString(), damaged);
-    form->SpeedButton4->click();
+    open(*form);
     const auto shown = MessageBox::takeShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_THAT(shown[0].text.toStdString(),
@@ -463,6 +476,7 @@ TEST_F(WindowTest, GroupRowsOfAVolumeKeepTheirSeparatorsAfterSaveAndOpen)
     form->DataSource1->setGroupFields({tables::TradeField::TradeDate, tables::TradeField::StrikeCound});
     for (QToolButton* command : {form->SpeedButton5, form->SpeedButton4}) {
         command->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isReadingTrade(); }));
         EXPECT_EQ(form->DataSource1->index(1, 0).data().toString(), "成交張數 : 12,034,882 ") << command->text().toStdString();
     }
 }
@@ -490,6 +504,7 @@ TEST_F(WindowTest, FileErrorsReachTheBoxAndSaveAndOpenRestoreTheVolumeFormats)
         auto form = windowAfterImport();
         c.prepare();
         ((*form).*c.button)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isReadingTrade(); })) << c.command;
         const auto shown = MessageBox::takeShown();
         ASSERT_EQ(shown.size(), 1u) << c.command;
         EXPECT_EQ(shown[0].text, c.message) << c.command;
@@ -758,7 +773,7 @@ protected:
     void collectElsewhere(QDate date)
     {
         auto other = shownWindow(QuoteSource::Today);
-        other->SpeedButton4->click();
+        open(*other);
         run(*other, date);
         other->SpeedButton5->click();
     }
@@ -801,7 +816,7 @@ TEST_F(SharedTradeTest, SaveAsksOnceWhenAnotherWriterSavedAndMergesByDefault)
         QFile::remove(dataFile("Trade"));
         collectElsewhere(QDate(2023, 1, 30));
         auto form = shownWindow(QuoteSource::Today);
-        form->SpeedButton4->click();
+        open(*form);
         run(*form, QDate(2023, 1, 27));
         collectElsewhere(QDate(2023, 1, 31));
         MessageBox::takeShown();
@@ -820,7 +835,7 @@ TEST_F(SharedTradeTest, TheWindowReadsTradeAgainWhenAnotherWriterSavedAndNothing
 {
     collectElsewhere(QDate(2023, 1, 30));
     auto form = shownWindow(QuoteSource::Today);
-    form->SpeedButton4->click();
+    open(*form);
     collectElsewhere(QDate(2023, 1, 31));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->dxMemData1.recordCount() == 4; }));
     EXPECT_EQ(form->StatusPanel0->text(), "已重新讀取更新的「Trade」");
