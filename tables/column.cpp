@@ -68,6 +68,15 @@ std::uint32_t StringPool::intern(std::string_view text)
     const std::uint32_t guess = m_followedBy[m_lastId];
     if (sameText(m_texts[guess], text))
         return m_lastId = guess;
+    // A field of a handful of texts (the change's mark) follows no order:
+    // looking through them costs less than a hash.
+    constexpr std::size_t handful = 8;
+    if (m_texts.size() <= handful) {
+        for (std::uint32_t id = 0; id < m_texts.size(); ++id) {
+            if (sameText(m_texts[id], text))
+                return m_lastId = m_followedBy[m_lastId] = id;
+        }
+    }
     const std::uint64_t hash = hashOf(text);
     std::uint64_t& slot = m_slots[slotOf(text, hash)];
     std::uint32_t id = 0;
