@@ -102,17 +102,6 @@ struct EventColumns {
     }
 };
 
-std::vector<std::string> cellsOf(simdjson::dom::element row)
-{
-    std::vector<std::string> cells;
-    simdjson::dom::array values;
-    if (!row.get_array().get(values)) {
-        for (const simdjson::dom::element cell : values)
-            cells.push_back(cellText(cell));
-    }
-    return cells;
-}
-
 // One row's event; throws AnswerError naming what does not read.
 CorporateEvent eventOf(const std::vector<std::string>& cells, const std::vector<std::string>& fields,
                        const EventColumns& columns, const Layout& layout)

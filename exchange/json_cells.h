@@ -56,6 +56,18 @@ inline std::string cellText(simdjson::dom::element cell)
     return cell.is_string() ? textOutsideTags(stringOf(cell)) : simdjson::minify(cell);
 }
 
+// A row's cells as texts; a row that is no array has none.
+inline std::vector<std::string> cellsOf(simdjson::dom::element row)
+{
+    std::vector<std::string> cells;
+    simdjson::dom::array values;
+    if (!row.get_array().get(values)) {
+        for (const simdjson::dom::element cell : values)
+            cells.push_back(cellText(cell));
+    }
+    return cells;
+}
+
 inline std::vector<std::string> captionsOf(simdjson::dom::object table)
 {
     std::vector<std::string> captions;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "exchange/answers.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exchange {
+
+// The day's chips (籌碼) the exchanges publish per date for every security
+// at once, some hours after the close: what the institutional investors
+// bought and sold, the margin and short balances, and the valuation.
+enum class ChipsKind { Institutional, Margin, Valuation };
+inline constexpr ChipsKind chipsKinds[] = {ChipsKind::Institutional, ChipsKind::Margin, ChipsKind::Valuation};
+
+// Where they are published: one answer each per exchange and date.
+enum class ChipsSource {
+    TwseInstitutional,  // rwd/zh/fund/T86, in shares
+    TwseMargin,         // rwd/zh/marginTrading/MI_MARGN, in lots
+    TwseValuation,      // rwd/zh/afterTrading/BWIBBU_d
+    TpexInstitutional,  // insti/dailyTrade, in shares
+    TpexMargin,         // margin/balance, in lots
+    TpexValuation,      // afterTrading/peQryDate
+};
+inline constexpr ChipsSource chipsSources[] = {
+    ChipsSource::TwseInstitutional, ChipsSource::TwseMargin, ChipsSource::TwseValuation,
+    ChipsSource::TpexInstitutional, ChipsSource::TpexMargin, ChipsSource::TpexValuation,
+};
+
+Market marketOf(ChipsSource source);
+ChipsKind kindOf(ChipsSource source);
+// The last part of the answer's address: T86, MI_MARGN, dailyTrade, ...
+std::string_view sourceName(ChipsSource source);
+
+// The values of a kind for one security and date, in this order:
+// foreign_net, trust_net, dealer_net, institutional_net; margin_balance,
+// short_balance; pe_ratio, dividend_yield, pb_ratio.
+std::span<const std::string_view> valueNames(ChipsKind kind);
+
+// One security's chips of one answer (UTF-8): each value the answer's
+// number without separators or plus sign, empty where it gives none ("-").
+// Foreign investors' net is the sum of its parts where the answer keeps
+// foreign dealers apart.
+struct ChipsRow {
+    std::string code;
+    std::string name;
+    std::vector<std::string> values;  // as valueNames of the source's kind
+};
+
+struct ChipsAnswer {
+    bool hasData = false;  // false: nothing published for that date (yet), or no trading
+    std::vector<ChipsRow> rows;
+    std::vector<std::string> problems;  // a row that did not read: its place, code and cause (UTF-8)
+};
+
+// Reads one source's answer, today's layout or an older one, its columns
+// found by their captions. Throws AnswerError when json is no such answer
+// (not JSON, rows under captions of no known layout). A row that does not
+// read is left out and named; the others are read.
+ChipsAnswer readChipsAnswer(ChipsSource source, std::string_view json);
+
+}  // namespace exchange
