@@ -170,7 +170,7 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     } else {
         UnwatchedProgress progress;
         collect::RangeRun quotes(network, limiter, options.sites, {files.trades(), stocks, files.eventFile(), watch::DirectoryFile(files.folder())}, settings,
-                                 {dates.from, dates.to, true, true, dates.wholeMarket}, progress);
+                                 {dates.from, dates.to, true, true, dates.wholeMarket, dates.chips}, progress);
         stopped = runToEnd(quotes, termination);
     }
     if (stopped)

@@ -77,6 +77,7 @@ std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const
     if (range.to < range.from)
         throw CommandLineError(QStringLiteral("--%1: TO comes before FROM").arg(option).toStdString());
     range.wholeMarket = parser.isSet("all");
+    range.chips = parser.isSet("chips");
     if (range.wholeMarket && range.eventsOnly)
         throw CommandLineError("--all goes with --collect");
     return range;
@@ -122,6 +123,11 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"adjusted", "With --series: prices adjusted for the corporate actions in Events (dividends, splits, "
                      "capital reductions, par value changes), earlier prices scaled by reference price / close "
                      "before."},
+        {"chips", "With --collect: also the day's chips of each trading date (institutional investors, margin "
+                  "and short balances, PE ratio, dividend yield, PB ratio) into Institutional, Margin and "
+                  "Valuation, each answer asked once. With --series: the columns foreign_net, trust_net, "
+                  "dealer_net, institutional_net, margin_balance, short_balance, pe_ratio, dividend_yield, "
+                  "pb_ratio after the prices, empty where the date has none."},
     });
     parser.addOptions({
         {"list", "Prints the watch list StockID: code, name, market, and what the exchanges' answers said "
@@ -159,7 +165,7 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         options.collectLockWait = seconds(parser, "lock-wait");
     std::optional<SeriesRequest> series;
     if (parser.isSet("series"))
-        series = SeriesRequest{parser.value("series"), parser.isSet("adjusted")};
+        series = SeriesRequest{parser.value("series"), parser.isSet("adjusted"), parser.isSet("chips")};
     else if (parser.isSet("adjusted"))
         throw CommandLineError("--adjusted goes with --series");
     const auto list = listRequest(parser);
@@ -168,5 +174,7 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
     const auto collect = list ? std::nullopt : collectDates(parser, settings);
     if (collect && series)
         throw CommandLineError("--collect and --series: one at a time");
+    if (parser.isSet("chips") && !series && !(collect && !collect->eventsOnly))
+        throw CommandLineError("--chips goes with --collect or --series");
     return {options, collect, series, list};
 }

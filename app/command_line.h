@@ -17,12 +17,14 @@ struct CollectDates {
     std::chrono::sys_days to;
     bool eventsOnly = false;
     bool wholeMarket = false;  // --all
+    bool chips = false;        // --chips
 };
 
-// --series CODE [--adjusted]: one security's days as CSV.
+// --series CODE [--adjusted] [--chips]: one security's days as CSV.
 struct SeriesRequest {
     QString code;
     bool adjusted = false;
+    bool chips = false;
 };
 
 // --list, --list-add CODE..., --list-remove CODE...: the watch list "StockID".

@@ -4,6 +4,8 @@
 
 #include "bridge/text.h"
 #include "chart/adjusted_series.h"
+#include "collect/chips_files.h"
+#include "exchange/answer_dates.h"
 #include "tables/cp950.h"
 #include "tables/data_files.h"
 #include "tables/derived_file.h"
@@ -28,24 +30,44 @@ std::string decimal(const std::optional<double>& value, bool rounded)
     return std::string(buffer, end);
 }
 
-std::string isoDate(std::chrono::sys_days day)
+// The chips columns of a day: each kind's values of that date, or empties.
+std::string chipsCells(const collect::CodeChips& chips, std::chrono::sys_days date)
 {
-    const std::chrono::year_month_day date(day);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buffer;
+    std::string cells;
+    for (const exchange::ChipsKind kind : exchange::chipsKinds) {
+        const auto& byDate = chips.kinds.at(kind);
+        const auto found = byDate.find(date);
+        for (std::size_t value = 0; value < exchange::chipsValues(kind).size(); ++value)
+            cells += ',' + (found == byDate.end() ? std::string() : decimal(found->second[value], false));
+    }
+    return cells;
 }
 
-void writeCsv(const chart::DaySeries& series, bool adjusted)
+void writeCsv(const chart::DaySeries& series, bool adjusted, const std::optional<collect::CodeChips>& chips)
 {
-    std::cout << "date,open,high,low,close,volume\n";
+    std::cout << "date,open,high,low,close,volume";
+    if (chips) {
+        for (const exchange::ChipsKind kind : exchange::chipsKinds) {
+            for (const exchange::ChipsValue& value : exchange::chipsValues(kind))
+                std::cout << ',' << value.series;
+        }
+    }
+    std::cout << '\n';
     for (const chart::Day& day : series.days) {
-        std::cout << isoDate(day.date) << ',' << decimal(day.open, adjusted) << ',' << decimal(day.high, adjusted) << ','
+        std::cout << exchange::isoDate(day.date) << ',' << decimal(day.open, adjusted) << ',' << decimal(day.high, adjusted) << ','
                   << decimal(day.low, adjusted) << ',' << decimal(day.close, adjusted) << ','
-                  << decimal(day.volume, false) << '\n';
+                  << decimal(day.volume, false) << (chips ? chipsCells(*chips, day.date) : std::string()) << '\n';
     }
     std::cout.flush();
+}
+
+// The code's chips, saying on standard error which lines of their files did not read.
+collect::CodeChips readChips(const tables::DataFiles& files, const QString& code, const tables::RegionalSettings& settings)
+{
+    collect::CodeChips chips = collect::readCodeChips(files.folder(), code.toStdString(), settings);
+    for (const std::string& notice : chips.notices)
+        tellError(notice);
+    return chips;
 }
 
 // Prices adjusted for the code's events, saying on standard error what was left as it was.
@@ -78,7 +100,8 @@ int writeSeries(const ProgramOptions& options, const SeriesRequest& request, con
         }
         if (request.adjusted)
             adjust(series, files, request.code, settings);
-        writeCsv(series, request.adjusted);
+        writeCsv(series, request.adjusted,
+                 request.chips ? std::optional(readChips(files, request.code, settings)) : std::nullopt);
         return 0;
     } catch (const std::exception& error) {
         tellError(error.what());

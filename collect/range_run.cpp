@@ -41,6 +41,8 @@ void RangeRun::cancel(const QString& reason)
 {
     if (m_events)
         return m_events->cancel(reason);
+    if (m_chips)
+        return m_chips->cancel(reason);
     m_plan.cancel(bridge::coreText(reason));
     m_fetch.reset();
     step();
@@ -62,12 +64,35 @@ void RangeRun::step()
         });
         return;
     case range::RangePlan::Step::Kind::Finished:
-        collectEvents();
+        m_range.chips ? collectChips() : collectEvents();
         return;
     case range::RangePlan::Step::Kind::Stopped:
         stop(bridge::screenText(next.message));
         return;
     }
+}
+
+// The trading dates of the range, as Trade now holds them.
+void RangeRun::collectChips()
+{
+    if (!m_running || m_chips)
+        return;
+    ChipsRun::Request request{m_sites, m_tables.trades.file().parent_path(), {}, std::nullopt, taiwanToday()};
+    for (range::Day day = m_range.from; day <= m_range.to; day += std::chrono::days(1)) {
+        if (m_tables.trades.recordsOn(day) > 0)
+            request.dates.push_back(day);
+    }
+    if (!m_range.wholeMarket)
+        request.codes = exchange::listedCodesOf(m_tables.stocks);
+    m_chips = std::make_unique<ChipsRun>(m_network, m_limiter, std::move(request));
+    connect(m_chips.get(), &ChipsRun::logged, this, &RangeRun::logged);
+    connect(m_chips.get(), &ChipsRun::statusChanged, this, &RangeRun::statusChanged);
+    connect(m_chips.get(), &ChipsRun::finished, this, [this] {
+        if (m_chips->stopReason().isEmpty())
+            return collectEvents();
+        stop(m_chips->stopReason());
+    });
+    m_chips->start();
 }
 
 void RangeRun::collectEvents()
@@ -95,6 +120,8 @@ QStringList RangeRun::failures() const
     QStringList failures;
     for (const range::LogLine& line : m_plan.failures())
         failures.push_back(bridge::screenText(dateText(line.date) + " " + line.text));
+    if (m_chips)
+        failures.append(m_chips->failures());
     if (m_events)
         failures.append(m_events->failures());
     return failures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/chips_run.h"
 #include "collect/event_run.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
@@ -29,7 +30,8 @@ namespace collect {
 // loses at most the date in flight, and a date costs its own bytes.
 // It starts from the trade file as it is, and each save takes in what
 // another writer saved meanwhile. Once its dates are in, it asks for the
-// corporate actions they need (see eventSpansFor). A date that fails after
+// day's chips when asked (see ChipsRun), then the corporate actions they
+// need (see eventSpansFor). A date that fails after
 // its retries is given up and the next one asked; what failed is named at
 // the end.
 class RangeRun : public QObject {
@@ -42,6 +44,7 @@ public:
         bool skipCollected = true;
         bool saveEachDay = true;
         bool wholeMarket = false;  // every security of both markets, warrants left out; else the stock list's
+        bool chips = false;        // the day's chips of its trading dates too
     };
     struct Tables {
         tables::TradeStore& trades;
@@ -82,6 +85,7 @@ private:
     bool isCollected(range::Day day) const;
     std::string dateText(range::Day day) const;
     void emitNewLogLines();
+    void collectChips();
     void collectEvents();
     void stop(const QString& reason);
     // The time the dates left take at the pace so far.
@@ -96,6 +100,7 @@ private:
     quotes::ImportProgress& m_progress;
     range::RangePlan m_plan;
     std::unique_ptr<exchange::DayFetch> m_fetch;
+    std::unique_ptr<ChipsRun> m_chips;
     std::unique_ptr<EventRun> m_events;
     std::size_t m_logged = 0;
     int m_added = 0;

@@ -228,11 +228,15 @@ std::string_view sourceName(ChipsSource source)
     return layoutOf(source).name;
 }
 
-std::span<const std::string_view> valueNames(ChipsKind kind)
+std::span<const ChipsValue> chipsValues(ChipsKind kind)
 {
-    static constexpr std::string_view institutional[] = {"foreign_net", "trust_net", "dealer_net", "institutional_net"};
-    static constexpr std::string_view margin[] = {"margin_balance", "short_balance"};
-    static constexpr std::string_view valuation[] = {"pe_ratio", "dividend_yield", "pb_ratio"};
+    static constexpr ChipsValue institutional[] = {{"ForeignNet", "foreign_net", 0},
+                                                   {"TrustNet", "trust_net", 0},
+                                                   {"DealerNet", "dealer_net", 0},
+                                                   {"InstitutionalNet", "institutional_net", 0}};
+    static constexpr ChipsValue margin[] = {{"MarginBalance", "margin_balance", 0}, {"ShortBalance", "short_balance", 0}};
+    static constexpr ChipsValue valuation[] = {
+        {"PER", "pe_ratio", 2}, {"DividendYield", "dividend_yield", 2}, {"PBR", "pb_ratio", 2}};
     switch (kind) {
     case ChipsKind::Institutional:
         return institutional;
@@ -242,6 +246,12 @@ std::span<const std::string_view> valueNames(ChipsKind kind)
         return valuation;
     }
     return {};
+}
+
+std::string_view chipsFileName(ChipsKind kind)
+{
+    static constexpr std::string_view names[] = {"Institutional", "Margin", "Valuation"};
+    return names[static_cast<std::size_t>(kind)];
 }
 
 ChipsAnswer readChipsAnswer(ChipsSource source, std::string_view json)

@@ -34,10 +34,17 @@ ChipsKind kindOf(ChipsSource source);
 // The last part of the answer's address: T86, MI_MARGN, dailyTrade, ...
 std::string_view sourceName(ChipsSource source);
 
-// The values of a kind for one security and date, in this order:
-// foreign_net, trust_net, dealer_net, institutional_net; margin_balance,
-// short_balance; pe_ratio, dividend_yield, pb_ratio.
-std::span<const std::string_view> valueNames(ChipsKind kind);
+// One of the values a kind keeps for a security and date.
+struct ChipsValue {
+    std::string_view field;   // its column in the kind's file: ForeignNet
+    std::string_view series;  // its column in a series: foreign_net
+    int decimals;             // shares and lots are whole, ratios have two
+};
+// In this order: foreign, trust, dealer and all institutional investors'
+// net; margin and short balance; PE ratio, dividend yield, PB ratio.
+std::span<const ChipsValue> chipsValues(ChipsKind kind);
+// The file beside Trade that keeps the kind: Institutional, Margin, Valuation.
+std::string_view chipsFileName(ChipsKind kind);
 
 // One security's chips of one answer (UTF-8): each value the answer's
 // number without separators or plus sign, empty where it gives none ("-").
@@ -46,7 +53,7 @@ std::span<const std::string_view> valueNames(ChipsKind kind);
 struct ChipsRow {
     std::string code;
     std::string name;
-    std::vector<std::string> values;  // as valueNames of the source's kind
+    std::vector<std::string> values;  // as chipsValues of the source's kind
 };
 
 struct ChipsAnswer {

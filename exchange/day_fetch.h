@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/answers.h"
+#include "exchange/chips_answers.h"
 #include "exchange/request_limiter.h"
 #include "quotes/quote_record.h"
 #include "tables/table.h"
@@ -33,6 +34,7 @@ struct ExchangeSites {
 
 QUrl twseAnswerUrl(const QUrl& site, std::chrono::sys_days date);
 QUrl tpexAnswerUrl(const QUrl& site, std::chrono::sys_days date);
+QUrl chipsAnswerUrl(const ExchangeSites& sites, ChipsSource source, std::chrono::sys_days date);
 
 // A quote table as the user sees it after a RUN: which exchange, the table,
 // and which of its rows went into the trade table.

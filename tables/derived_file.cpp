@@ -12,20 +12,6 @@
 namespace tables {
 namespace {
 
-// "Securities.damaged-20261213-104512": the time tells one setting aside from the next.
-std::filesystem::path setAsideName(const std::filesystem::path& path)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path aside = path;
-    aside += std::string(".damaged-") + stamp;
-    if (std::filesystem::exists(aside))
-        aside += "-" + std::to_string(::getpid());
-    return aside;
-}
 
 // Moves the file aside unless another writer replaced it since it was read.
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, const FileFingerprint& read)
@@ -62,6 +48,20 @@ DerivedReading readDerived(Table& table, const std::filesystem::path& path)
 }
 
 }  // namespace
+
+std::filesystem::path setAsideName(const std::filesystem::path& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path aside = path;
+    aside += std::string(".damaged-") + stamp;
+    if (std::filesystem::exists(aside))
+        aside += "-" + std::to_string(::getpid());
+    return aside;
+}
 
 std::optional<std::string> openDerivedFile(Table& table, const std::filesystem::path& path)
 {

@@ -12,6 +12,10 @@ namespace tables {
 // The files the program rebuilds from the exchanges' answers ("Securities",
 // "Events"): what reads of them serves, and what does not costs only itself.
 
+// Where a damaged file is set aside beside itself:
+// "Securities.damaged-20261213-104512", the time telling one from the next.
+std::filesystem::path setAsideName(const std::filesystem::path& path);
+
 // Replaces table's records with the file's: a line that does not read is
 // skipped. A file that does not read at all (no header line, random bytes)
 // is set aside beside itself under a name that says so, its bytes kept,

@@ -1,6 +1,7 @@
 #include "tables/file_append.h"
 
 #include "tables/atomic_file.h"
+#include "tables/cp950.h"
 #include "tables/errors.h"
 
 #include <cerrno>
@@ -85,6 +86,14 @@ std::uint64_t cutUnfinishedAppend(const std::filesystem::path& path)
     }
     std::filesystem::remove(journal);
     return cut;
+}
+
+std::optional<std::string> cutUnfinishedAppendTelling(const std::filesystem::path& path)
+{
+    const std::uint64_t cut = cutUnfinishedAppend(path);
+    if (cut == 0)
+        return std::nullopt;
+    return toCp950("「" + path.string() + "」的最後 " + std::to_string(cut) + " 個位元組是一次中斷的附加，沒有寫完，已切除。");
 }
 
 }  // namespace tables

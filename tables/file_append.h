@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tables {
@@ -23,5 +24,7 @@ FileFingerprint appendToFile(const std::filesystem::path& path, const FileFinger
 
 // Cuts back what a killed append left; returns how many bytes were cut.
 std::uint64_t cutUnfinishedAppend(const std::filesystem::path& path);
+// The same, saying what was cut back in the user's words (code page 950).
+std::optional<std::string> cutUnfinishedAppendTelling(const std::filesystem::path& path);
 
 }  // namespace tables

@@ -10,20 +10,11 @@
 namespace tables {
 namespace {
 
-// What to tell of the torn tail of a killed append, once it is cut back.
-std::optional<std::string> cutTornAppendLocked(const std::filesystem::path& file)
-{
-    const std::uint64_t cut = cutUnfinishedAppend(file);
-    if (cut == 0)
-        return std::nullopt;
-    return toCp950("「" + file.string() + "」的最後 " + std::to_string(cut) + " 個位元組是一次中斷的附加，沒有寫完，已切除。");
-}
-
-// The same, with the folder locked against another writer's append.
+// A killed append's torn tail cut back, with the folder locked against another writer's append.
 std::optional<std::string> cutTornAppend(const std::filesystem::path& file)
 {
     const FolderLock lock(file.parent_path());
-    return cutTornAppendLocked(file);
+    return cutUnfinishedAppendTelling(file);
 }
 
 }  // namespace
@@ -161,7 +152,7 @@ void TradeStore::cutUnfinishedAppend()
 
 void TradeStore::cutUnfinishedAppendLocked()
 {
-    if (auto notice = cutTornAppendLocked(m_file))
+    if (auto notice = cutUnfinishedAppendTelling(m_file))
         m_notice = std::move(notice);
 }
 

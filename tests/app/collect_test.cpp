@@ -84,6 +84,7 @@ TEST_F(CollectTest, CollectsTheRangePrintsItsLogAndSavesTrade)
                        "2023/1/30 上市 7 筆，加入 2 筆\n2023/1/27–2023/1/30 除權息等事件 0 筆\n")
         << "a range asks for its events, each answer once a year";
     EXPECT_EQ(server.requestCount("/www/zh-tw/bulletin/exDailyQ"), 1);
+    EXPECT_EQ(server.requestCount(chipsAnswers[0].first), 0) << "the day's chips only when asked for";
     EXPECT_THAT(savedDates(), testing::ElementsAre("2023/1/27", "2023/1/27", "2023/1/30", "2023/1/30"));
 
     const Finished again = collect({"2023-01-30"});
@@ -419,6 +420,67 @@ TEST_F(CollectTest, TheWholeMarketIsKeptAsTheListsCodesAre)
     const Finished again = collect({"2023-01-30", "--all"});
     EXPECT_EQ(again.out.split(u'\n').front(), "2023/1/30 略過 (已有)");
     EXPECT_EQ(readFile(data.path("Trade")), all);
+}
+
+// The list's codes of both exchanges: over the counter, a kind is asked only
+// while the stock exchange's answer left some of them out.
+TEST_F(CollectTest, TheDaysChipsAreKeptOnceAndGiveTheSeriesItsColumns)
+{
+    serveDay(QDate(2023, 1, 30));
+    for (const auto& [path, name] : chipsAnswers)
+        server.serve(path, fixture(name), "application/json");
+    const Finished run = collect({"2023-01-30", "--chips"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "2023/1/30 上市 7 筆，加入 2 筆\n2023/1/30 籌碼：三大法人 1 筆、融資融券 1 筆、本益比 2 筆\n");
+    EXPECT_EQ(server.requestCount(chipsAnswers[1].first), 1) << "1101 is not in T86's answer";
+    EXPECT_EQ(server.requestCount(chipsAnswers[5].first), 0) << "BWIBBU_d gave both codes";
+    EXPECT_EQ(readFile(data.path("Institutional")),
+              "TradeDate\tStockID\tForeignNet\tTrustNet\tDealerNet\tInstitutionalNet\r\n"
+              "2023-01-30\t2330\t45213258\t-378000\t-1318224\t43517034\r\n");
+
+    const auto lastLine = [&](const char* code) {
+        const Finished series = launch({"--series", code, "--chips"});
+        EXPECT_EQ(series.exitCode, 0) << series.err.toStdString();
+        const QStringList lines = series.out.trimmed().split(u'\n');
+        EXPECT_EQ(lines.front(), "date,open,high,low,close,volume,foreign_net,trust_net,dealer_net,institutional_net,"
+                                 "margin_balance,short_balance,pe_ratio,dividend_yield,pb_ratio");
+        return lines.back().section(u',', 6).toStdString();
+    };
+    EXPECT_EQ(lastLine("2330"), "45213258,-378000,-1318224,43517034,19387,1633,14.24,2.04,4.53");
+    EXPECT_EQ(lastLine("1101"), ",,,,,,30.79,5.41,1.27") << "empty where the date has none";
+
+    const Finished again = collect({"2023-01-30", "--chips"});
+    EXPECT_EQ(again.out, "2023/1/30 略過 (已有)\n2023/1/30 籌碼 略過 (已有)\n");
+    for (const auto& [path, name] : chipsAnswers)
+        EXPECT_LE(server.requestCount(path), 1) << path.toStdString() << ": a rerun asks no answer again";
+}
+
+// An answer that fails is named and asked again by the next run; one that
+// has no data for a date before today is remembered as such.
+TEST_F(CollectTest, AChipsAnswerThatFailsFailsAloneAndIsAskedAgain)
+{
+    writeFile(data.path("StockID"), "StockID\r\n2330\r\n6488\r\n");
+    serveDay(QDate(2023, 1, 30));
+    server.serve(tpexAnswerPath(QDate(2023, 1, 30)), fixture("tpex_20230130.json"), "application/json");
+    for (const auto& [path, name] : chipsAnswers)
+        server.serve(path, fixture(name), "application/json");
+    const QString twseMargin = chipsAnswers[2].first;
+    const QString tpexMargin = chipsAnswers[3].first;
+    server.serve(twseMargin, "<!DOCTYPE html><html><body>系統維護中</body></html>", "text/html");
+    server.serve(tpexMargin, fixture("chips/tpex_margin_nodata.json"), "application/json");
+    const Finished run = collect({"2023-01-30", "--chips"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out.toStdString(), HasSubstr("2023/1/30 籌碼：三大法人 2 筆、融資融券 無資料、本益比 2 筆"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("證交所（/rwd/zh/marginTrading/MI_MARGN，2023/1/30）的回應不是預期的融資融券資料"));
+    EXPECT_THAT(savedDates(), testing::SizeIs(2)) << "the quotes of the date are kept";
+
+    server.serve(twseMargin, fixture(chipsAnswers[2].second), "application/json");
+    const Finished again = collect({"2023-01-30", "--chips"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, "2023/1/30 略過 (已有)\n2023/1/30 籌碼：融資融券 1 筆\n");
+    EXPECT_EQ(server.requestCount(twseMargin), 2);
+    EXPECT_EQ(server.requestCount(tpexMargin), 1) << "its no data was remembered";
+    EXPECT_EQ(server.requestCount(chipsAnswers[0].first), 1);
 }
 
 // A source that answers a maintenance page or an error is named at the end;

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The fixture files of tests/fixtures (the test defines FIXTURES_DIR).
 inline QByteArray fixture(const char* name)
@@ -37,6 +39,16 @@ inline QByteArray tpexAnswerWithBadClose()
     QByteArray answer = fixture("tpex_20230130.json");
     return answer.replace(answer.indexOf("\"468.00\",\"-0.23"), 8, "\"46８\"");
 }
+
+// The chips answers of 2023-01-30 in tests/fixtures/chips, by where each is asked.
+inline const std::vector<std::pair<QString, const char*>> chipsAnswers = {
+    {"/rwd/zh/fund/T86?selectType=ALLBUT0999&date=20230130&response=json", "chips/twse_t86_20230130.json"},
+    {"/www/zh-tw/insti/dailyTrade?type=Daily&sect=EW&date=2023/01/30&response=json", "chips/tpex_insti_20230130.json"},
+    {"/rwd/zh/marginTrading/MI_MARGN?selectType=ALL&date=20230130&response=json", "chips/twse_margin_20230130.json"},
+    {"/www/zh-tw/margin/balance?date=2023/01/30&response=json", "chips/tpex_margin_20230130.json"},
+    {"/rwd/zh/afterTrading/BWIBBU_d?selectType=ALL&date=20230130&response=json", "chips/twse_bwibbu_20230130.json"},
+    {"/www/zh-tw/afterTrading/peQryDate?date=2023/01/30&response=json", "chips/tpex_pe_20230130.json"},
+};
 
 // The stock exchange's answer of the fixture, as if given for date.
 inline QByteArray twseAnswerFor(QDate date)

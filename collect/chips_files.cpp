@@ -1,0 +1,171 @@
+#include "collect/chips_files.h"
+
+#include "exchange/answer_dates.h"
+
+#include "tables/atomic_file.h"
+#include "tables/cp950.h"
+#include "tables/day_file.h"
+#include "tables/lines.h"
+#include "tables/table_file.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace collect {
+namespace {
+
+using exchange::ChipsKind;
+using exchange::ChipsSource;
+
+std::filesystem::path askedFile(const std::filesystem::path& folder)
+{
+    return folder / ".Chips.asked";
+}
+
+constexpr std::string_view askedHeader = "TradeDate\tSource\tScope\tRows";
+
+std::string_view scopeName(ChipsAsked::Scope scope)
+{
+    return scope == ChipsAsked::Scope::WholeMarket ? "all" : "list";
+}
+
+std::string askedLine(std::chrono::sys_days date, ChipsSource source, ChipsAsked::Scope scope, std::size_t rows)
+{
+    return exchange::isoDate(date) + "\t" + std::string(exchange::sourceName(source)) + "\t" +
+           std::string(scopeName(scope)) + "\t" + std::to_string(rows) + "\r\n";
+}
+
+std::vector<std::string_view> cellsOf(std::string_view line)
+{
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find('\t', start);
+        cells.push_back(line.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return cells;
+        start = end + 1;
+    }
+}
+
+std::optional<ChipsSource> sourceNamed(std::string_view name)
+{
+    for (const ChipsSource source : exchange::chipsSources) {
+        if (exchange::sourceName(source) == name)
+            return source;
+    }
+    return std::nullopt;
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The kind's file read as a table: date and code as texts, the values as
+// numbers, after the RecId every table begins with.
+constexpr int dateField = 1;
+constexpr int codeField = 2;
+constexpr int firstValueField = 3;
+
+tables::Table chipsTable(ChipsKind kind, const tables::RegionalSettings& settings)
+{
+    std::vector<tables::Field> fields{{"TradeDate", tables::FieldKind::Text, 10, "TradeDate", "", false, std::nullopt},
+                                      {"StockID", tables::FieldKind::Text, 20, "StockID", "", false, std::nullopt}};
+    for (const exchange::ChipsValue& value : exchange::chipsValues(kind))
+        fields.push_back({std::string(value.field), tables::FieldKind::Float, 0, std::string(value.field), "", false,
+                          value.decimals});
+    return tables::Table(std::string(exchange::chipsFileName(kind)), std::move(fields), settings);
+}
+
+}  // namespace
+
+std::filesystem::path chipsFile(const std::filesystem::path& folder, ChipsKind kind)
+{
+    return folder / exchange::chipsFileName(kind);
+}
+
+std::string chipsHeader(ChipsKind kind)
+{
+    std::string header = "TradeDate\tStockID";
+    for (const exchange::ChipsValue& value : exchange::chipsValues(kind))
+        header += "\t" + std::string(value.field);
+    return header;
+}
+
+std::string chipsLines(std::chrono::sys_days date, const std::vector<exchange::ChipsRow>& rows)
+{
+    const std::string day = exchange::isoDate(date);
+    std::string lines;
+    for (const exchange::ChipsRow& row : rows) {
+        lines += day + "\t" + tables::toCp950(row.code);
+        for (const std::string& value : row.values)
+            lines += "\t" + value;
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+ChipsAsked ChipsAsked::read(const std::filesystem::path& folder)
+{
+    ChipsAsked asked;
+    for (const std::string_view line : tables::splitLines(fileText(askedFile(folder)))) {
+        const auto cells = cellsOf(line);
+        if (cells.size() != 4)
+            continue;
+        const auto date = exchange::readIsoDate(cells[0]);
+        const auto source = sourceNamed(cells[1]);
+        if (date && source && (cells[2] == "all" || cells[2] == "list"))
+            asked.m_asked.insert({*date, *source, cells[2] == "all" ? Scope::WholeMarket : Scope::List});
+    }
+    return asked;
+}
+
+bool ChipsAsked::holds(std::chrono::sys_days date, ChipsSource source, Scope scope) const
+{
+    return m_asked.contains({date, source, Scope::WholeMarket}) || m_asked.contains({date, source, scope});
+}
+
+void ChipsAsked::remember(const std::filesystem::path& folder, std::chrono::sys_days date, ChipsSource source,
+                          Scope scope, std::size_t rows)
+{
+    tables::appendDayLines(askedFile(folder), askedHeader, askedLine(date, source, scope, rows));
+    m_asked.insert({date, source, scope});
+}
+
+void ChipsAsked::forget(const std::filesystem::path& folder, ChipsKind kind)
+{
+    std::erase_if(m_asked, [&](const auto& asked) { return exchange::kindOf(std::get<1>(asked)) == kind; });
+    std::string text = std::string(askedHeader) + "\r\n";
+    for (const auto& [date, source, scope] : m_asked)
+        text += askedLine(date, source, scope, 0);
+    tables::AtomicFile file(askedFile(folder));
+    file.write(text);
+    file.commit();
+}
+
+CodeChips readCodeChips(const std::filesystem::path& folder, std::string_view code,
+                        const tables::RegionalSettings& settings)
+{
+    CodeChips chips;
+    const std::string wanted = tables::toCp950(std::string(code));
+    for (const ChipsKind kind : exchange::chipsKinds) {
+        tables::Table table = chipsTable(kind, settings);
+        const auto reading = tables::openTableFile(table, chipsFile(folder, kind));
+        if (reading && !reading->whole())
+            chips.notices.push_back(tables::problemsText(chipsFile(folder, kind), reading->problems));
+        auto& byDate = chips.kinds[kind];
+        for (const int row : table.findAll(codeField, wanted)) {
+            const auto date = exchange::readIsoDate(table.text(row, dateField));
+            if (!date)
+                continue;
+            CodeChips::Values& values = byDate[*date];
+            values.clear();
+            for (int field = firstValueField; field < table.fieldCount(); ++field)
+                values.push_back(table.optionalNumber(row, field));
+        }
+    }
+    return chips;
+}
+
+}  // namespace collect
