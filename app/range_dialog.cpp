@@ -23,6 +23,7 @@ RangeDialog::RangeDialog(const tables::RegionalSettings& settings, std::chrono::
       fromEdit(new DateEdit(settings, this)),
       toEdit(new DateEdit(settings, this)),
       wholeMarket(new QCheckBox("全市場（上市、上櫃的所有證券，權證除外；不改變清單）", this)),
+      chips(new QCheckBox("籌碼（三大法人、融資融券、本益比；每個交易日多 6 次要求）", this)),
       skipCollected(new QCheckBox("略過已有的日期", this)),
       saveEachDay(new QCheckBox("每完成一日即存檔", this)),
       estimate(new QLabel(this)),
@@ -43,6 +44,7 @@ RangeDialog::RangeDialog(const tables::RegionalSettings& settings, std::chrono::
     layOut();
     for (DateEdit* edit : {fromEdit, toEdit})
         connect(edit, &QLineEdit::editingFinished, this, &RangeDialog::showEstimate);
+    connect(chips, &QCheckBox::toggled, this, &RangeDialog::showEstimate);
     connect(startButton, &QPushButton::clicked, this, &RangeDialog::start);
     connect(cancelButton, &QPushButton::clicked, this, &RangeDialog::cancel);
 }
@@ -56,6 +58,7 @@ void RangeDialog::layOut()
     form->addRow("結束日期", toEdit);
     form->addRow("資料來源", new QLabel("證交所與櫃買中心：清單中的證券，或全市場", this));
     form->addRow(wholeMarket);
+    form->addRow(chips);
     form->addRow(skipCollected);
     form->addRow(saveEachDay);
     form->addRow(estimate);
@@ -101,10 +104,12 @@ void RangeDialog::showEstimate()
         return;
     }
     const int days = range::daysToAsk(bridge::toDay(*from), bridge::toDay(*to));
+    // The chips are six more answers a trading day.
+    const int requestsPerDay = chips->isChecked() ? 7 : 1;
     estimate->setText(QStringLiteral("要查詢 %1 天（週日略過），每次要求間隔 %2 秒，預計約需 %3")
                           .arg(days)
                           .arg(std::chrono::duration<double>(m_interval).count())
-                          .arg(collect::durationText(range::timeLeft(days, 0, {}, m_interval))));
+                          .arg(collect::durationText(range::timeLeft(days * requestsPerDay, 0, {}, m_interval))));
 }
 
 void RangeDialog::start()
@@ -117,7 +122,7 @@ void RangeDialog::start()
     log->clear();
     m_cancelled = false;
     m_run = m_makeRun({bridge::toDay(*from), bridge::toDay(*to), skipCollected->isChecked(), saveEachDay->isChecked(),
-                       wholeMarket->isChecked()});
+                       wholeMarket->isChecked(), chips->isChecked()});
     connect(m_run.get(), &collect::RangeRun::logged, this, [this](const QString& line) {
         log->addItem(line);
         log->scrollToBottom();

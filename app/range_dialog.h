@@ -47,6 +47,7 @@ public:
     DateEdit* fromEdit;
     DateEdit* toEdit;
     QCheckBox* wholeMarket;
+    QCheckBox* chips;  // the day's chips of the range's trading dates too
     QCheckBox* skipCollected;
     QCheckBox* saveEachDay;
     QLabel* estimate;

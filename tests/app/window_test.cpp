@@ -697,6 +697,26 @@ TEST_F(TodayTest, TheSourceIsRememberedAndTheCommandLineWinsForOneRun)
     EXPECT_EQ(TForm1(tables::RegionalSettings{}, {}).sourceChoice->currentText(), "證交所") << "the default";
 }
 
+TEST_F(WindowTest, ARangeCollectsTheDaysChipsWhenAsked)
+{
+    writeStockList({"2330", "1101"});
+    server.serve(twseAnswerPath(QDate(2023, 1, 30)), twseAnswerFor(QDate(2023, 1, 30)), "application/json");
+    for (const auto& [path, name] : chipsAnswers)
+        server.serve(path, fixture(name), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    form->rangeButton->click();
+    RangeDialog& dialog = *form->rangeDialog;
+    dialog.offer(QDate(2023, 1, 30), QDate(2023, 1, 30));
+    dialog.chips->setChecked(true);
+    dialog.startButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRunning(); }));
+    QStringList log;
+    for (int line = 0; line < dialog.log->count(); ++line)
+        log.append(dialog.log->item(line)->text());
+    EXPECT_EQ(log, (QStringList{"2023/1/30 上市 7 筆，加入 2 筆", "2023/1/30 籌碼：三大法人 1 筆、融資融券 1 筆、本益比 2 筆"}));
+    EXPECT_TRUE(QFile::exists(dataFile("Institutional")));
+}
+
 TEST_F(WindowTest, ARangeCollectsEachTradingDayOnceAndSavesAfterEach)
 {
     writeStockList({"2330", "1101"});
