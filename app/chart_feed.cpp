@@ -5,10 +5,15 @@
 #include "bridge/text.h"
 #include "chart/adjusted_series.h"
 #include "chart/day_series.h"
+#include "tables/cp950.h"
 #include "tables/trade_tables.h"
 
-ChartFeed::ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, Controls controls, QWidget* window)
-    : QObject(window), m_trades(trades), m_events(std::move(events)), m_controls(controls), m_window(window)
+#include <algorithm>
+
+ChartFeed::ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, collect::ChipsTables chips,
+                     Controls controls, QWidget* window)
+    : QObject(window), m_trades(trades), m_events(std::move(events)), m_chips(std::move(chips)), m_controls(controls),
+      m_window(window)
 {
     grid::GridModel* model = m_controls.grid->model();
     connect(m_controls.grid->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartFeed::refresh);
@@ -33,11 +38,39 @@ void ChartFeed::refresh()
             record >= 0 ? m_trades.text(record, tables::TradeField::StockId) : std::string_view();
         if (code.empty())
             m_controls.chart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
-        else
-            m_controls.chart->showSeries(chart::daySeries(m_trades, code), chart::priceEventsOf(m_events.current(), code));
+        else {
+            chart::DaySeries series = chart::daySeries(m_trades, code);
+            std::vector<chart::DayChips> chips = chipsOf(series);
+            m_controls.chart->showSeries(std::move(series), chart::priceEventsOf(m_events.current(), code), std::move(chips));
+        }
         if (const auto text = m_events.takeNotice())
             emit notice(bridge::screenText(*text));
     })();
+}
+
+std::vector<chart::DayChips> ChartFeed::chipsOf(const chart::DaySeries& series)
+{
+    using exchange::ChipsKind;
+    const collect::CodeChips found = m_chips.of(tables::fromCp950(series.code));
+    for (const std::string& text : found.notices)
+        emit notice(bridge::screenText(text));
+    if (std::ranges::all_of(found.kinds, [](const auto& kind) { return kind.second.empty(); }))
+        return {};
+    const auto valuesOn = [&](ChipsKind kind, std::chrono::sys_days date) {
+        const auto& byDate = found.kinds.at(kind);
+        const auto values = byDate.find(date);
+        return values == byDate.end() ? collect::CodeChips::Values(exchange::chipsValues(kind).size()) : values->second;
+    };
+    std::vector<chart::DayChips> chips;
+    chips.reserve(series.days.size());
+    for (const chart::Day& day : series.days) {
+        const auto flows = valuesOn(ChipsKind::Institutional, day.date);
+        const auto balances = valuesOn(ChipsKind::Margin, day.date);
+        const auto valuation = valuesOn(ChipsKind::Valuation, day.date);
+        chips.push_back({flows[0], flows[1], flows[2], flows[3], balances[0], balances[1], valuation[0], valuation[1],
+                         valuation[2]});
+    }
+    return chips;
 }
 
 void ChartFeed::giveRoom()

@@ -42,6 +42,7 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
     createControls();
     m_legacyRun = m_runs.legacyRun(*WebBrowser1->page(), legacyRunView());
     m_chartFeed = new ChartFeed(dxMemData1, tables::FollowedTableFile(tables::makeEventTable(settings), m_dataFiles.eventFile()),
+                                collect::ChipsTables(m_dataFiles.folder(), settings),
                                 {cxPageControl1, chartTab, chartWindow, priceChart, dxDBGrid1}, this);
     m_tradeReading = new TradeFileReading(m_tradeStore, this);
     m_dataFolder = new DataFolderFollower(m_dataFiles, dxMemData2, *m_tradeReading,

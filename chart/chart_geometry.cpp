@@ -17,7 +17,7 @@ std::size_t ChartGeometry::slotAt(qreal x) const
     return window.first() + static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(offset, 0, last));
 }
 
-ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window)
+ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window, ChartParts parts)
 {
     ChartGeometry g;
     g.window = window;
@@ -26,14 +26,16 @@ ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const
     const qreal markRoom = 7;
     const qreal left = area.left() + 4;
     const qreal right = area.right() - axisWidth;
-    g.readout = QRectF(left, area.top(), area.width() - 8, 2 * g.lineHeight);
+    g.readout = QRectF(left, area.top(), area.width() - 8, parts.readoutLines * g.lineHeight);
     g.dates = QRectF(left, area.bottom() - g.lineHeight - markRoom, right - left, g.lineHeight + markRoom);
     const qreal top = g.readout.bottom() + 2;
     const qreal panes = std::max<qreal>(g.dates.top() - top - 4, 0);
-    // The volume takes a quarter, but never less than it needs to read.
-    const qreal volumeHeight = std::min(panes / 2, std::max(panes / 4, 3 * g.lineHeight));
-    g.price = QRectF(left, top, right - left, panes - volumeHeight);
-    g.volume = QRectF(left, g.price.bottom() + 4, right - left, volumeHeight);
+    // Each pane under the prices takes a quarter, but never less than it needs to read.
+    const qreal lower = std::min(panes / (parts.chipsPane ? 3 : 2), std::max(panes / 4, 3 * g.lineHeight));
+    g.price = QRectF(left, top, right - left, panes - (parts.chipsPane ? 2 * lower : lower));
+    g.volume = QRectF(left, g.price.bottom() + 4, right - left, parts.chipsPane ? lower - 4 : lower);
+    if (parts.chipsPane)
+        g.chips = QRectF(left, g.volume.bottom() + 4, right - left, lower);
     return g;
 }
 

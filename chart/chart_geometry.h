@@ -10,12 +10,14 @@
 namespace chart {
 
 // Where each part of the chart goes in its area, and which x each slot in
-// sight takes: the readout lines on top, the prices, the volume, the dates
-// below, and the value labels on the right.
+// sight takes: the readout lines on top, the prices, the volume, the pane
+// of the day's chips when one is chosen, the dates below, and the value
+// labels on the right.
 struct ChartGeometry {
-    QRectF readout;  // two lines: the day's numbers, the averages' legend
+    QRectF readout;  // the day's numbers, the averages' legend, and the day's chips when collected
     QRectF price;
     QRectF volume;
+    QRectF chips;    // empty without a chips pane
     QRectF dates;    // the date labels, with the event marks along its top
     qreal lineHeight = 0;
     SlotWindow window;
@@ -26,7 +28,13 @@ struct ChartGeometry {
     std::size_t slotAt(qreal x) const;
 };
 
-ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window);
+// What the chart shows besides prices and volume.
+struct ChartParts {
+    bool chipsPane = false;
+    int readoutLines = 2;
+};
+
+ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const SlotWindow& window, ChartParts parts = {});
 
 // How many slots fit in a plot width at a readable candle width.
 std::size_t slotsThatFit(qreal plotWidth);

@@ -36,6 +36,20 @@ struct EventMark {
 
 std::vector<EventMark> eventMarks(const std::vector<Day>& days, const std::vector<PriceEvent>& events);
 
+// The day's chips where they were collected: the institutional investors'
+// net in shares, the margin and short balances in lots, the valuation.
+struct DayChips {
+    std::optional<double> foreignNet;
+    std::optional<double> trustNet;
+    std::optional<double> dealerNet;
+    std::optional<double> institutionalNet;
+    std::optional<double> marginBalance;
+    std::optional<double> shortBalance;
+    std::optional<double> peRatio;
+    std::optional<double> dividendYield;
+    std::optional<double> pbRatio;
+};
+
 // Everything the chart draws of a security, slot by slot.
 struct ChartLines {
     DaySeries series;                   // adjusted when the settings ask for it
@@ -44,6 +58,7 @@ struct ChartLines {
     SlotValues volumeAverage;           // of the volume, over 5 days
     std::vector<EventMark> marks;
     int skippedEvents = 0;              // events the adjustment could not use
+    std::vector<DayChips> chips;        // by slot; empty when none were collected
 };
 
 inline constexpr int volumeAveragePeriod = 5;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,9 @@ const QColor textColour(60, 60, 60);
 const QColor volumeColour(120, 120, 120);
 const QColor markColour(210, 120, 0);
 const QColor crosshairColour(90, 90, 90);
+// Foreign investors, investment trusts, dealers: the colours brokers give them.
+const QColor investorColours[] = {{30, 100, 220}, {230, 140, 0}, {160, 60, 190}};
+const QColor totalColour(60, 60, 60);
 
 QString price(const std::optional<double>& value)
 {
@@ -162,6 +166,8 @@ void paintDates(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
         painter.setPen(gridColour);
         painter.drawLine(QPointF(x, g.price.top()), QPointF(x, g.price.bottom()));
         painter.drawLine(QPointF(x, g.volume.top()), QPointF(x, g.volume.bottom()));
+        if (!g.chips.isEmpty())
+            painter.drawLine(QPointF(x, g.chips.top()), QPointF(x, g.chips.bottom()));
         QFont font = painter.font();
         font.setBold(tick.month == 1);
         painter.setFont(font);
@@ -240,6 +246,141 @@ void paintVolumes(QPainter& painter, const ChartGeometry& g, const PaneScale& vo
     paintLine(painter, volumes, lines.volumeAverage, columns, volumeColour);
 }
 
+// Shares as lots (張), as Taiwan's charts count what investors traded.
+double lots(const std::optional<double>& shares)
+{
+    return shares.value_or(0) / 1000;
+}
+
+// What one column of the institutional pane draws: each investor's net in
+// lots, summed over the column's days, and their total.
+struct Flows {
+    std::array<double, 3> investors{};
+    std::optional<double> total;
+};
+
+Flows flowsOf(const ChartLines& lines, const Column& column)
+{
+    Flows flows;
+    for (std::size_t slot = column.first; slot < column.end; ++slot) {
+        const DayChips& day = lines.chips[slot];
+        flows.investors[0] += lots(day.foreignNet);
+        flows.investors[1] += lots(day.trustNet);
+        flows.investors[2] += lots(day.dealerNet);
+        if (day.institutionalNet)
+            flows.total = flows.total.value_or(0) + lots(day.institutionalNet);
+    }
+    return flows;
+}
+
+// Each investor's net a colour, buying stacked above the zero line and
+// selling below it, with the total as a line.
+void paintInstitutional(QPainter& painter, const ChartGeometry& g, const std::vector<Column>& columns,
+                        const ChartLines& lines)
+{
+    std::vector<Flows> flows;
+    double low = 0;
+    double high = 0;
+    for (const Column& column : columns) {
+        const Flows& each = flows.emplace_back(flowsOf(lines, column));
+        double bought = 0;
+        double sold = 0;
+        for (const double net : each.investors)
+            (net > 0 ? bought : sold) += net;
+        low = std::min({low, sold, each.total.value_or(0)});
+        high = std::max({high, bought, each.total.value_or(0)});
+    }
+    const PaneScale pane{g.chips, ValueScale(low, high > low ? high : low + 1, false)};
+    paintValueLabels(painter, pane, g, true);
+    painter.setClipRect(g.chips);
+    const qreal halfBar = std::max<qreal>(0.5, g.slotWidth() * 0.35);
+    painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        double above = 0;
+        double under = 0;
+        for (std::size_t investor = 0; investor < 3; ++investor) {
+            const double net = flows[i].investors[investor];
+            double& base = net > 0 ? above : under;
+            const qreal from = pane.y(base);
+            base += net;
+            painter.fillRect(QRectF(QPointF(columns[i].x - halfBar, from), QPointF(columns[i].x + halfBar, pane.y(base)))
+                                 .normalized(),
+                             investorColours[investor]);
+        }
+    }
+    painter.setPen(QPen(totalColour, 1));
+    QPolygonF total;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (flows[i].total)
+            total.append(QPointF(columns[i].x, pane.y(*flows[i].total)));
+    }
+    painter.drawPolyline(total);
+}
+
+// The margin balance (buying on credit) red and the short balance green,
+// each on a scale of its own, the labels the margin's.
+void paintMargin(QPainter& painter, const ChartGeometry& g, const std::vector<Column>& columns, const ChartLines& lines)
+{
+    const auto balances = [&](auto member) {
+        SlotValues values(lines.chips.size());
+        for (std::size_t slot = g.window.first(); slot < g.window.end(); ++slot)
+            values[slot] = lines.chips[slot].*member;
+        return values;
+    };
+    const auto scaleOf = [&](const SlotValues& values) {
+        double low = std::numeric_limits<double>::max();
+        double high = 0;
+        for (std::size_t slot = g.window.first(); slot < g.window.end(); ++slot) {
+            if (values[slot]) {
+                low = std::min(low, *values[slot]);
+                high = std::max(high, *values[slot]);
+            }
+        }
+        return low <= high ? PaneScale{g.chips, ValueScale(low, high > low ? high : low + 1, false)}
+                           : PaneScale{g.chips, ValueScale(0, 1, false)};
+    };
+    const SlotValues margin = balances(&DayChips::marginBalance);
+    const SlotValues shortBalance = balances(&DayChips::shortBalance);
+    const PaneScale marginScale = scaleOf(margin);
+    paintValueLabels(painter, marginScale, g, true);
+    painter.setClipRect(g.chips);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLine(painter, marginScale, margin, columns, rise);
+    paintLine(painter, scaleOf(shortBalance), shortBalance, columns, fall);
+}
+
+void paintChips(QPainter& painter, const ChartGeometry& g, const std::vector<Column>& columns, const ChartLines& lines,
+                ChipsPane pane)
+{
+    if (g.chips.isEmpty())
+        return;
+    painter.save();
+    if (!lines.chips.empty()) {
+        if (pane == ChipsPane::Institutional)
+            paintInstitutional(painter, g, columns, lines);
+        else
+            paintMargin(painter, g, columns, lines);
+    }
+    painter.restore();
+    painter.setPen(gridColour.darker(130));
+    painter.drawRect(g.chips);
+    const std::vector<std::pair<QString, QColor>> legend =
+        pane == ChipsPane::Institutional
+            ? std::vector<std::pair<QString, QColor>>{{"三大法人（張）", textColour}, {"外資", investorColours[0]},
+                                                      {"投信", investorColours[1]}, {"自營商", investorColours[2]},
+                                                      {"合計", totalColour}}
+            : std::vector<std::pair<QString, QColor>>{{"融資餘額（張）", rise}, {"融券餘額（張）", fall}};
+    qreal x = g.chips.left() + 4;
+    for (const auto& [text, colour] : legend) {
+        const qreal width = painter.fontMetrics().horizontalAdvance(text) + 8;
+        // The legend stays readable over the bars.
+        painter.fillRect(QRectF(x - 2, g.chips.top() + 1, width, g.lineHeight), QColor(255, 255, 255, 200));
+        painter.setPen(colour);
+        painter.drawText(QRectF(x, g.chips.top() + 1, width, g.lineHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += width;
+    }
+}
+
 void paintMarks(QPainter& painter, const ChartGeometry& g, const ChartLines& lines)
 {
     painter.setPen(Qt::NoPen);
@@ -270,7 +411,7 @@ void paintCrosshair(QPainter& painter, const ChartGeometry& g, const PaneScale& 
         return;
     const qreal x = g.xOf(*crosshair.slot);
     painter.setPen(QPen(crosshairColour, 1, Qt::DashLine));
-    painter.drawLine(QPointF(x, g.price.top()), QPointF(x, g.volume.bottom()));
+    painter.drawLine(QPointF(x, g.price.top()), QPointF(x, std::max(g.volume.bottom(), g.chips.bottom())));
     const Day& day = lines.series.days[*crosshair.slot];
     // The keys give no height: the line follows the day's close.
     const qreal y = crosshair.y.value_or(day.close ? prices.y(*day.close) : -1);
@@ -289,7 +430,45 @@ void paintCrosshair(QPainter& painter, const ChartGeometry& g, const PaneScale& 
     paintTag(painter, QRectF(left, g.dates.bottom() - g.lineHeight, dateWidth, g.lineHeight), date);
 }
 
-// The day's numbers on the first line, the averages' values on the second.
+// A piece of the chips line: buying red, selling green, as the prices.
+struct ChipsPart {
+    QString text;
+    QColor colour;
+};
+
+std::vector<ChipsPart> chipsParts(const ChartLines& lines, std::size_t slot)
+{
+    if (lines.chips.empty())
+        return {};
+    const DayChips& day = lines.chips[slot];
+    std::vector<ChipsPart> parts;
+    const auto flow = [&](const char* name, const std::optional<double>& shares) {
+        if (!shares)
+            return;
+        const double net = lots(shares);
+        parts.push_back({QStringLiteral("%1 %2%3").arg(name, net > 0 ? "+" : "", volume(net)),
+                         net > 0 ? rise : net < 0 ? fall : textColour});
+    };
+    const auto figure = [&](const char* name, const std::optional<double>& value, const char* suffix = "") {
+        if (value)
+            parts.push_back({QStringLiteral("%1 %2%3").arg(name, QString::number(*value, 'f', 2), suffix), textColour});
+    };
+    flow("外資", day.foreignNet);
+    flow("投信", day.trustNet);
+    flow("自營商", day.dealerNet);
+    flow("合計", day.institutionalNet);
+    if (day.marginBalance)
+        parts.push_back({"融資 " + volume(*day.marginBalance), rise});
+    if (day.shortBalance)
+        parts.push_back({"融券 " + volume(*day.shortBalance), fall});
+    figure("本益比", day.peRatio);
+    figure("殖利率", day.dividendYield, "%");
+    figure("淨值比", day.pbRatio);
+    return parts;
+}
+
+// The day's numbers on the first line, the averages' values on the second,
+// the day's chips on the third.
 void paintReadout(QPainter& painter, const ChartGeometry& g, const ChartLines& lines, std::size_t slot)
 {
     painter.setPen(textColour);
@@ -305,6 +484,13 @@ void paintReadout(QPainter& painter, const ChartGeometry& g, const ChartLines& l
         write(QStringLiteral("MA%1 %2").arg(lines.averagePeriods[i]).arg(price(lines.averages[i][slot])), averageColour(i));
     write(QStringLiteral("量MA%1 %2").arg(volumeAveragePeriod).arg(lines.volumeAverage[slot] ? volume(*lines.volumeAverage[slot]) : "—"),
           volumeColour);
+    x = g.readout.left();
+    const qreal third = g.readout.top() + 2 * g.lineHeight + painter.fontMetrics().ascent();
+    for (const ChipsPart& part : chipsParts(lines, slot)) {
+        painter.setPen(part.colour);
+        painter.drawText(QPointF(x, third), part.text);
+        x += painter.fontMetrics().horizontalAdvance(part.text) + 10;
+    }
 }
 
 }  // namespace
@@ -326,20 +512,28 @@ QString readoutText(const ChartLines& lines, std::size_t slot)
              percentText, day.volume ? volume(*day.volume) : QStringLiteral("—"));
 }
 
+QString chipsReadoutText(const ChartLines& lines, std::size_t slot)
+{
+    QStringList texts;
+    for (const ChipsPart& part : chipsParts(lines, slot))
+        texts << part.text;
+    return texts.join(u'　');
+}
+
 QString eventText(const PriceEvent& event)
 {
     return QStringLiteral("%1 %2\n前收盤 %3　參考價 %4")
         .arg(dateText(event.date), bridge::screenText(event.kind), price(event.closeBefore), price(event.reference));
 }
 
-void paintChart(QPainter& painter, const ChartGeometry& g, const ChartLines& lines, bool logScale,
+void paintChart(QPainter& painter, const ChartGeometry& g, const ChartLines& lines, const ChartSettings& settings,
                 const Crosshair& crosshair)
 {
     if (lines.series.days.empty() || g.price.height() < 1)
         return;
     const std::vector<Column> columns = columnsOf(g, lines.series.days);
     const auto [low, high] = priceRange(lines, g.window);
-    const PaneScale prices{g.price, ValueScale(low, high, logScale)};
+    const PaneScale prices{g.price, ValueScale(low, high, settings.logScale)};
     const PaneScale volumes{g.volume, ValueScale(0, highestVolume(columns) / 1.05, false)};
     paintValueLabels(painter, prices, g, false);
     paintValueLabels(painter, volumes, g, true);
@@ -353,6 +547,7 @@ void paintChart(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
     painter.setClipRect(g.volume);
     paintVolumes(painter, g, volumes, lines, columns);
     painter.restore();
+    paintChips(painter, g, columns, lines, settings.chipsPane);
     paintMarks(painter, g, lines);
     painter.setPen(gridColour.darker(130));
     painter.drawRect(g.price);

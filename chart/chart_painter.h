@@ -23,13 +23,15 @@ struct Crosshair {
 
 // The numbers of one day, as the readout line tells them.
 QString readoutText(const ChartLines& lines, std::size_t slot);
+// The day's chips, as the third readout line tells them; empty for a day without.
+QString chipsReadoutText(const ChartLines& lines, std::size_t slot);
 // What a mark tells when hovered.
 QString eventText(const PriceEvent& event);
 QColor averageColour(std::size_t index);
 
 // Paints everything of the days in the geometry's window, and nothing else:
 // the cost follows the days in sight, not the days of the series.
-void paintChart(QPainter& painter, const ChartGeometry& geometry, const ChartLines& lines, bool logScale,
+void paintChart(QPainter& painter, const ChartGeometry& geometry, const ChartLines& lines, const ChartSettings& settings,
                 const Crosshair& crosshair);
 
 }  // namespace chart

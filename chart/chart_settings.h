@@ -7,11 +7,15 @@
 
 namespace chart {
 
+// The pane of the day's chips under the volume, if any.
+enum class ChipsPane { None, Institutional, Margin };
+
 // What the user chose for the chart, kept between runs.
 struct ChartSettings {
     std::vector<int> averagePeriods{5, 20, 60};  // 週線, 月線, 季線
     bool adjusted = false;                       // 還原權值
     bool logScale = false;
+    ChipsPane chipsPane = ChipsPane::None;
 };
 
 inline constexpr int longestPeriod = 480;

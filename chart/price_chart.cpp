@@ -23,6 +23,7 @@ namespace {
 const QString averagesKey = QStringLiteral("chart/averages");
 const QString adjustedKey = QStringLiteral("chart/adjusted");
 const QString logScaleKey = QStringLiteral("chart/logScale");
+const QString chipsPaneKey = QStringLiteral("chart/chipsPane");
 
 ChartSettings loadSettings()
 {
@@ -32,6 +33,7 @@ ChartSettings loadSettings()
         settings.averagePeriods = readPeriods(text.toString().toStdString()).value_or(settings.averagePeriods);
     settings.adjusted = stored.value(adjustedKey, false).toBool();
     settings.logScale = stored.value(logScaleKey, false).toBool();
+    settings.chipsPane = static_cast<ChipsPane>(std::clamp(stored.value(chipsPaneKey, 0).toInt(), 0, 2));
     return settings;
 }
 
@@ -65,6 +67,10 @@ PriceChart::PriceChart(QWidget* parent)
     connect(adjustedButton, &QToolButton::toggled, this, &PriceChart::setAdjusted);
     connect(logScaleButton, &QToolButton::toggled, this, &PriceChart::setLogScale);
     connect(averagesButton, &QToolButton::clicked, this, &PriceChart::askForPeriods);
+    institutionalButton->setChecked(m_settings.chipsPane == ChipsPane::Institutional);
+    marginButton->setChecked(m_settings.chipsPane == ChipsPane::Margin);
+    connect(institutionalButton, &QToolButton::clicked, this, [this] { setChipsPane(ChipsPane::Institutional); });
+    connect(marginButton, &QToolButton::clicked, this, [this] { setChipsPane(ChipsPane::Margin); });
     connect(windowButton, &QToolButton::clicked, this, &PriceChart::windowRequested);
     showNothing("請在表格中選一列，以畫出該證券的走勢。");
 }
@@ -87,6 +93,8 @@ QWidget* PriceChart::createToolBar()
     adjustedButton = toolButton(bar, "還原權值", true);
     logScaleButton = toolButton(bar, "對數刻度", true);
     averagesButton = toolButton(bar, "均線...");
+    institutionalButton = toolButton(bar, "三大法人", true);
+    marginButton = toolButton(bar, "融資融券", true);
     windowButton = toolButton(bar, "獨立視窗");
     return bar;
 }
@@ -108,6 +116,13 @@ QString PriceChart::readout() const
     return readoutText(m_lines, m_crosshair.slot.value_or(m_lines.series.days.size() - 1));
 }
 
+QString PriceChart::chipsReadout() const
+{
+    if (m_lines.series.days.empty())
+        return {};
+    return chipsReadoutText(m_lines, m_crosshair.slot.value_or(m_lines.series.days.size() - 1));
+}
+
 QRectF PriceChart::chartArea() const
 {
     return QRectF(rect()).adjusted(0, m_toolBar->height(), -2, -2);
@@ -115,23 +130,26 @@ QRectF PriceChart::chartArea() const
 
 ChartGeometry PriceChart::geometry() const
 {
-    return geometryOf(chartArea(), QFontMetricsF(font()), m_window);
+    return geometryOf(chartArea(), QFontMetricsF(font()), m_window,
+                      {m_settings.chipsPane != ChipsPane::None, m_lines.chips.empty() ? 2 : 3});
 }
 
 void PriceChart::showNothing(const QString& why)
 {
     m_series = {};
     m_events.clear();
+    m_chips.clear();
     m_window.reset(0, 0);
     m_why = why;
     m_title->setText(why);
     recompute();
 }
 
-void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events)
+void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events, std::vector<DayChips> chips)
 {
     m_series = std::move(series);
     m_events = std::move(events);
+    m_chips = std::move(chips);
     m_why.clear();
     const std::size_t total = m_series.days.size();
     m_window.reset(total, m_chosenCount.value_or(slotsThatFit(geometry().price.width())));
@@ -143,6 +161,7 @@ void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events)
 void PriceChart::recompute()
 {
     m_lines = chartLines(m_series, m_events, m_settings);
+    m_lines.chips = m_chips;
     if (m_why.isEmpty()) {
         const bool adjusted = m_settings.adjusted && !m_lines.marks.empty();
         m_title->setText(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name) +
@@ -180,6 +199,15 @@ void PriceChart::setAdjusted(bool adjusted)
         recompute();
 }
 
+void PriceChart::setChipsPane(ChipsPane pane)
+{
+    m_settings.chipsPane = m_settings.chipsPane == pane ? ChipsPane::None : pane;
+    institutionalButton->setChecked(m_settings.chipsPane == ChipsPane::Institutional);
+    marginButton->setChecked(m_settings.chipsPane == ChipsPane::Margin);
+    saveSettings();
+    update();
+}
+
 void PriceChart::setLogScale(bool logScale)
 {
     if (takeToggle(m_settings.logScale, logScaleButton, logScale))
@@ -203,6 +231,7 @@ void PriceChart::saveSettings() const
     stored.setValue(averagesKey, QString::fromStdString(periodsText(m_settings.averagePeriods)));
     stored.setValue(adjustedKey, m_settings.adjusted);
     stored.setValue(logScaleKey, m_settings.logScale);
+    stored.setValue(chipsPaneKey, static_cast<int>(m_settings.chipsPane));
 }
 
 void PriceChart::askForPeriods()
@@ -225,7 +254,7 @@ void PriceChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(chartArea(), palette().base());
-    paintChart(painter, geometry(), m_lines, m_settings.logScale, m_crosshair);
+    paintChart(painter, geometry(), m_lines, m_settings, m_crosshair);
 }
 
 void PriceChart::zoomBy(double factor, std::size_t anchor)
@@ -354,6 +383,10 @@ void PriceChart::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(logScaleButton->text(), this, &PriceChart::setLogScale)->setCheckable(true);
     menu.actions().back()->setChecked(m_settings.logScale);
     menu.addAction(averagesButton->text(), this, &PriceChart::askForPeriods);
+    for (const auto& [button, pane] : {std::pair(institutionalButton, ChipsPane::Institutional), std::pair(marginButton, ChipsPane::Margin)}) {
+        menu.addAction(button->text(), this, [this, pane] { setChipsPane(pane); })->setCheckable(true);
+        menu.actions().back()->setChecked(m_settings.chipsPane == pane);
+    }
     menu.addAction(windowButton->text(), this, &PriceChart::windowRequested);
     menu.addSeparator();
     QAction* save = menu.addAction("另存為 PNG 圖檔...");

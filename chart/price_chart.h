@@ -28,8 +28,9 @@ public:
     explicit PriceChart(QWidget* parent = nullptr);
     ~PriceChart() override;
 
-    // events: the code's corporate actions, for the marks and 還原權值.
-    void showSeries(DaySeries series, std::vector<PriceEvent> events = {});
+    // events: the code's corporate actions, for the marks and 還原權值;
+    // chips: the day's chips, by day of the series, or none collected.
+    void showSeries(DaySeries series, std::vector<PriceEvent> events = {}, std::vector<DayChips> chips = {});
     void showNothing(const QString& why);
     // Through a temporary file, as every file of the program.
     void savePng(const std::filesystem::path& path);
@@ -37,6 +38,8 @@ public:
     void setAveragePeriods(std::vector<int> periods);
     void setAdjusted(bool adjusted);
     void setLogScale(bool logScale);
+    // One pane at a time: choosing the pane shown hides it.
+    void setChipsPane(ChipsPane pane);
     const ChartSettings& settings() const { return m_settings; }
 
     QString title() const;
@@ -45,6 +48,7 @@ public:
     const SlotWindow& slotWindow() const { return m_window; }
     std::optional<std::size_t> crosshair() const { return m_crosshair.slot; }
     QString readout() const;
+    QString chipsReadout() const;
     ChartGeometry geometry() const;
     // What a hover at position tells: an event's numbers over its mark.
     QString tipAt(QPointF position) const;
@@ -52,6 +56,8 @@ public:
     QToolButton* adjustedButton;
     QToolButton* logScaleButton;
     QToolButton* averagesButton;
+    QToolButton* institutionalButton;  // 三大法人
+    QToolButton* marginButton;         // 融資融券
     QToolButton* windowButton;
 
 signals:
@@ -86,6 +92,7 @@ private:
     QString m_why;  // shown when there is no series
     DaySeries m_series;  // as traded
     std::vector<PriceEvent> m_events;
+    std::vector<DayChips> m_chips;
     ChartSettings m_settings;
     ChartLines m_lines;
     SlotWindow m_window;

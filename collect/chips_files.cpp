@@ -5,6 +5,7 @@
 #include "tables/atomic_file.h"
 #include "tables/cp950.h"
 #include "tables/day_file.h"
+#include "tables/file_fingerprint.h"
 #include "tables/lines.h"
 #include "tables/table_file.h"
 
@@ -144,28 +145,55 @@ void ChipsAsked::forget(const std::filesystem::path& folder, ChipsKind kind)
     file.commit();
 }
 
-CodeChips readCodeChips(const std::filesystem::path& folder, std::string_view code,
-                        const tables::RegionalSettings& settings)
+struct ChipsTables::Followed {
+    tables::Table table;
+    std::optional<std::optional<tables::FileFingerprint>> readEntry;  // nothing before the first reading
+    std::optional<std::string> notice;
+};
+
+ChipsTables::ChipsTables(std::filesystem::path folder, const tables::RegionalSettings& settings)
+    : m_folder(std::move(folder))
+{
+    for (const ChipsKind kind : exchange::chipsKinds)
+        m_files.push_back({chipsTable(kind, settings), std::nullopt, std::nullopt});
+}
+
+ChipsTables::~ChipsTables() = default;
+ChipsTables::ChipsTables(ChipsTables&&) noexcept = default;
+
+CodeChips ChipsTables::of(std::string_view code)
 {
     CodeChips chips;
     const std::string wanted = tables::toCp950(std::string(code));
     for (const ChipsKind kind : exchange::chipsKinds) {
-        tables::Table table = chipsTable(kind, settings);
-        const auto reading = tables::openTableFile(table, chipsFile(folder, kind));
-        if (reading && !reading->whole())
-            chips.notices.push_back(tables::problemsText(chipsFile(folder, kind), reading->problems));
+        Followed& file = m_files[static_cast<std::size_t>(kind)];
+        const std::filesystem::path path = chipsFile(m_folder, kind);
+        if (const auto entry = tables::entryOf(path); !file.readEntry || !tables::sameEntry(entry, *file.readEntry)) {
+            const auto reading = tables::openTableFile(file.table, path);
+            file.notice = reading && !reading->whole() ? std::optional(tables::problemsText(path, reading->problems))
+                                                       : std::nullopt;
+            file.readEntry = entry;
+        }
+        if (file.notice)
+            chips.notices.push_back(*file.notice);
         auto& byDate = chips.kinds[kind];
-        for (const int row : table.findAll(codeField, wanted)) {
-            const auto date = exchange::readIsoDate(table.text(row, dateField));
+        for (const int row : file.table.findAll(codeField, wanted)) {
+            const auto date = exchange::readIsoDate(file.table.text(row, dateField));
             if (!date)
                 continue;
             CodeChips::Values& values = byDate[*date];
             values.clear();
-            for (int field = firstValueField; field < table.fieldCount(); ++field)
-                values.push_back(table.optionalNumber(row, field));
+            for (int field = firstValueField; field < file.table.fieldCount(); ++field)
+                values.push_back(file.table.optionalNumber(row, field));
         }
     }
     return chips;
+}
+
+CodeChips readCodeChips(const std::filesystem::path& folder, std::string_view code,
+                        const tables::RegionalSettings& settings)
+{
+    return ChipsTables(folder, settings).of(code);
 }
 
 }  // namespace collect

@@ -50,7 +50,24 @@ struct CodeChips {
     std::map<exchange::ChipsKind, std::map<std::chrono::sys_days, Values>> kinds;
     std::vector<std::string> notices;  // lines of the files that did not read (code page 950)
 };
-// code: UTF-8.
+// The three files as tables, each read again only when its entry changed:
+// a chart that switches codes asks for them again and again.
+class ChipsTables {
+public:
+    ChipsTables(std::filesystem::path folder, const tables::RegionalSettings& settings);
+    ~ChipsTables();
+    ChipsTables(ChipsTables&&) noexcept;
+
+    // code: UTF-8.
+    CodeChips of(std::string_view code);
+
+private:
+    struct Followed;
+    std::filesystem::path m_folder;
+    std::vector<Followed> m_files;  // by kind
+};
+
+// One reading of the files, for a command that asks once.
 CodeChips readCodeChips(const std::filesystem::path& folder, std::string_view code,
                         const tables::RegionalSettings& settings);
 

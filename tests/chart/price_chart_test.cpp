@@ -97,6 +97,41 @@ TEST_F(PriceChartTest, TheReadoutComparesWithTheLatestEarlierCloseAcrossAGap)
     EXPECT_EQ(chart->lines().averages[1][6], (101.0 + 102 + 103 + 104 + 106) / 5) << "the gap is no day of the average";
 }
 
+// The day's chips: a pane one click away, the crosshair's day read out in
+// lots, buying and selling signed.
+TEST_F(PriceChartTest, TheChipsPanesAndTheReadoutTellTheDaysChips)
+{
+    const chart::DaySeries series = weekdays(40);
+    std::vector<chart::DayChips> chips(series.days.size());
+    for (std::size_t day = 0; day < chips.size(); ++day) {
+        const double step = static_cast<double>(day) * 1000;
+        chips[day] = {45'213'258 - 3 * step, step - 378'000, -1'318'224, 43'517'034 - 2 * step, 19'387 + step / 100,
+                      1'633, 14.24, 2.04, 4.53};
+    }
+    chips[39].dealerNet.reset();
+    chips[39].peRatio.reset();
+    chart->showSeries(series, {}, chips);
+    EXPECT_EQ(chart->chipsReadout(), "外資 +45,096　投信 -339　合計 +43,439　融資 19,777　融券 1,633　殖利率 2.04%　淨值比 4.53")
+        << "the latest day, what it lacks left out";
+    press(Qt::Key_Home);
+    EXPECT_EQ(chart->chipsReadout(),
+              "外資 +45,213　投信 -378　自營商 -1,318　合計 +43,517　融資 19,387　融券 1,633　本益比 14.24　殖利率 2.04%　淨值比 4.53");
+
+    EXPECT_TRUE(chart->geometry().chips.isEmpty()) << "no pane until one is chosen";
+    chart->institutionalButton->click();
+    EXPECT_FALSE(chart->geometry().chips.isEmpty());
+    EXPECT_GT(chart->geometry().chips.top(), chart->geometry().volume.bottom());
+    chart->marginButton->click();
+    EXPECT_EQ(chart->settings().chipsPane, chart::ChipsPane::Margin) << "one pane at a time";
+    EXPECT_FALSE(chart->institutionalButton->isChecked());
+    EXPECT_EQ(chart::PriceChart().settings().chipsPane, chart::ChipsPane::Margin) << "kept for the next run";
+    chart->marginButton->click();
+    EXPECT_TRUE(chart->geometry().chips.isEmpty()) << "the chosen pane's button hides it";
+
+    chart->showSeries(series);
+    EXPECT_EQ(chart->chipsReadout(), "") << "a code without chips has no chips line";
+}
+
 TEST_F(PriceChartTest, TogglesAndPeriodsAreKeptForTheNextRun)
 {
     chart->showSeries(weekdays(30));
