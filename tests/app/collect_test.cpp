@@ -455,6 +455,22 @@ TEST_F(CollectTest, TheDaysChipsAreKeptOnceAndGiveTheSeriesItsColumns)
         EXPECT_LE(server.requestCount(path), 1) << path.toStdString() << ": a rerun asks no answer again";
 }
 
+TEST_F(CollectTest, TheWholeMarketsChipsLeaveOutWarrants)
+{
+    serveDay(QDate(2023, 1, 30));
+    server.serve(tpexAnswerPath(QDate(2023, 1, 30)), fixture("tpex_20230130.json"), "application/json");
+    for (const auto& [path, name] : chipsAnswers)
+        server.serve(path, fixture(name), "application/json");
+    const Finished run = collect({"2023-01-30", "--all", "--chips"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_THAT(run.out.toStdString(), HasSubstr("2023/1/30 籌碼：三大法人 5 筆、融資融券 4 筆、本益比 5 筆"));
+    const std::string institutional = readFile(data.path("Institutional"));
+    EXPECT_THAT(institutional, HasSubstr("\t6488\t"));
+    EXPECT_THAT(institutional, Not(HasSubstr("\t730001\t"))) << "over the counter, the warrant left out";
+    for (const auto& [path, name] : chipsAnswers)
+        EXPECT_EQ(server.requestCount(path), 1) << path.toStdString() << ": both markets asked for the whole market";
+}
+
 // An answer that fails is named and asked again by the next run; one that
 // has no data for a date before today is remembered as such.
 TEST_F(CollectTest, AChipsAnswerThatFailsFailsAloneAndIsAskedAgain)

@@ -1,5 +1,6 @@
 // A range of dates collected into a trade file over the local site, as the
 // range dialog and --collect drive it, without either.
+#include "collect/chips_run.h"
 #include "collect/range_run.h"
 
 #include "bridge/dates.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,46 @@ TEST(RangeRun, ATradeFileThatDoesNotReadStopsTheRangeBeforeAnyRequest)
     EXPECT_THAT(at.ended->message.toStdString(), testing::StartsWith("無法讀取 Trade："));
     EXPECT_EQ(at.requests(QDate(2023, 1, 30)), 0);
     EXPECT_EQ(readFile(at.tradeFile()), unreadable);
+}
+
+}  // namespace
+
+namespace {
+
+// The exchanges publish the day's chips hours after the close: a date's
+// "no data" is remembered once the date is past, and asked again while it
+// is today.
+TEST(ChipsRun, TodaysNoDataIsAskedAgainAPastDatesIsNot)
+{
+    const TempDir data;
+    LocalHttpServer server;
+    QNetworkAccessManager network;
+    StillClock clock;
+    exchange::RequestLimiter limiter{0ms, clock};
+    for (const auto& [path, name] : chipsAnswers)
+        server.serve(path, fixture(name), json);
+    const QString twseMargin = chipsAnswers[2].first;
+    const QString tpexMargin = chipsAnswers[3].first;
+    server.serve(twseMargin, fixture("chips/twse_margin_nodata.json"), json);
+    server.serve(tpexMargin, fixture("chips/tpex_margin_nodata.json"), json);
+    const auto collectOn = [&](std::chrono::sys_days today) {
+        collect::ChipsRun run(network, limiter,
+                              {{server.baseUrl(), server.baseUrl()}, data.path(), {bridge::toDay(QDate(2023, 1, 30))},
+                               std::set<std::string>{"2330"}, today});
+        bool ended = false;
+        QObject::connect(&run, &collect::ChipsRun::finished, [&] { ended = true; });
+        run.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }));
+    };
+    const std::chrono::sys_days tradeDate = bridge::toDay(QDate(2023, 1, 30));
+    const std::vector<std::pair<std::chrono::sys_days, int>> runs = {
+        {tradeDate, 1}, {tradeDate, 2}, {tradeDate + std::chrono::days(1), 3}, {tradeDate + std::chrono::days(1), 3}};
+    for (const auto& [today, asked] : runs) {
+        collectOn(today);
+        EXPECT_EQ(server.requestCount(twseMargin), asked);
+        EXPECT_EQ(server.requestCount(tpexMargin), asked);
+        EXPECT_EQ(server.requestCount(chipsAnswers[0].first), 1) << "an answer with data is never asked again";
+    }
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(ChipsAnswers, EveryLayoutGivesItsValuesByTheirCaptions)
                 ElementsAre("2330 台積電: 13113520 310000 -921000 12502520"))
         << "2014: sixteen fields";
     EXPECT_THAT(rowsOf(ChipsSource::TpexInstitutional, "chips/tpex_insti_20230130.json"),
-                ElementsAre("6488 環球晶: 883120 245000 -9000 1119120", "006201 元大富櫃50: -4000 0 0 -4000"))
+                ElementsAre("6488 環球晶: 883120 245000 -9000 1119120", "730001 某權證購01: 5000 0 0 5000",
+                            "006201 元大富櫃50: -4000 0 0 -4000"))
         << "today: seven groups under the same captions";
     EXPECT_THAT(rowsOf(ChipsSource::TpexInstitutional, "chips/tpex_insti_20141201.json"),
                 ElementsAre("6488 環球晶: 131000 -12000 3000 122000"))

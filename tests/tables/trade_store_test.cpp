@@ -1,7 +1,9 @@
 // The trade file shared by several writers: one rule for trade dates, the
 // merge that keeps what a table never saw, and the store that knows when
 // the file changed behind its table.
+#include "tables/atomic_file.h"
 #include "tables/cp950.h"
+#include "tables/day_file.h"
 #include "tables/errors.h"
 #include "tables/file_fingerprint.h"
 #include "tables/trade_dates.h"
@@ -352,6 +354,43 @@ TEST_F(TradeStoreTest, ARunThatAddsDaysReadsTheHistoryOnlyWhenItMust)
     TradeStore after(fourth, dir.path("Trade"));
     after.openForAdding();
     EXPECT_EQ(fourth.recordCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the day's chips: whole dates appended, a killed append's torn
+// tail cut back first, and a file under other columns set aside, never
+// appended to.
+TEST(DayFile, GrowsByWholeDatesAndSetsAsideAFileOfOtherColumns)
+{
+    const TempDir dir;
+    const std::filesystem::path path = dir.path("Margin");
+    appendDayLines(path, "A\tB", "1\t2\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    appendDayLines(path, "A\tB", "3\t4\r\n");
+    EXPECT_EQ(readFile(path.string()), "A\tB\r\n1\t2\r\n3\t4\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)) << "the file's mode kept";
+
+    const auto before = entryOf(path);
+    ASSERT_TRUE(before);
+    writeFile(hiddenBeside(path, ".append").string(), std::to_string(before->inode) + " " + std::to_string(before->size) + "\n");
+    std::ofstream(path, std::ios::app | std::ios::binary) << "5\t";  // a kill in the middle of a line
+    const DayAppend cut = appendDayLines(path, "A\tB", "5\t6\r\n");
+    ASSERT_TRUE(cut.notice);
+    EXPECT_THAT(fromCp950(*cut.notice), testing::HasSubstr("最後 2 個位元組是一次中斷的附加"));
+    EXPECT_EQ(readFile(path.string()), "A\tB\r\n1\t2\r\n3\t4\r\n5\t6\r\n");
+
+    writeFile(path.string(), "X\tY\r\n9\t9\r\n");
+    const DayAppend aside = appendDayLines(path, "A\tB", "7\t8\r\n");
+    EXPECT_TRUE(aside.startedAgain);
+    EXPECT_EQ(readFile(path.string()), "A\tB\r\n7\t8\r\n");
+    std::vector<std::string> setAside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("Margin.damaged-"))
+            setAside.push_back(readFile(entry.path().string()));
+    EXPECT_THAT(setAside, ElementsAre("X\tY\r\n9\t9\r\n")) << "its bytes kept";
 }
 
 }  // namespace
