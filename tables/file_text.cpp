@@ -25,10 +25,8 @@ FileBlocks::FileBlocks(const std::filesystem::path& path, std::size_t blockBytes
     m_fileSize = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     // A byte more than a small file holds, so that one read finds its end.
     m_blockBytes = std::min(blockBytes, m_fileSize + 1);
-    for (Buffer* buffer : {&m_given, &m_reading}) {
-        buffer->bytes = std::make_unique_for_overwrite<char[]>(m_blockBytes);
-        buffer->capacity = m_blockBytes;
-    }
+    for (Buffer* buffer : {&m_given, &m_reading})
+        allocate(*buffer, m_blockBytes);
     startReading();
 }
 
@@ -39,6 +37,12 @@ FileBlocks::~FileBlocks()
     ::close(m_descriptor);
 }
 
+void FileBlocks::allocate(Buffer& buffer, std::size_t capacity)
+{
+    buffer.bytes = std::make_unique_for_overwrite<char[]>(capacity + padding);
+    buffer.capacity = capacity;
+}
+
 void FileBlocks::readInto(Buffer& buffer)
 {
     while (buffer.size < buffer.capacity) {
@@ -46,7 +50,7 @@ void FileBlocks::readInto(Buffer& buffer)
                                      static_cast<off_t>(m_offset));
         if (read == 0) {
             buffer.endOfFile = true;
-            return;
+            break;
         }
         if (read < 0) {
             if (errno == EINTR)
@@ -57,6 +61,8 @@ void FileBlocks::readInto(Buffer& buffer)
         buffer.size += static_cast<std::size_t>(read);
         m_offset += static_cast<std::size_t>(read);
     }
+    // Whatever the padding holds reads the same every time.
+    std::memset(buffer.bytes.get() + buffer.size, 0, padding);
 }
 
 // A small file is read at once: a thread would cost more than it saves.
@@ -68,10 +74,9 @@ void FileBlocks::startReading()
 
 void FileBlocks::grow(Buffer& buffer)
 {
-    auto bytes = std::make_unique_for_overwrite<char[]>(buffer.capacity * 2);
-    std::memcpy(bytes.get(), buffer.bytes.get(), buffer.size);
-    buffer.bytes = std::move(bytes);
-    buffer.capacity *= 2;
+    const std::unique_ptr<char[]> bytes = std::move(buffer.bytes);
+    allocate(buffer, buffer.capacity * 2);
+    std::memcpy(buffer.bytes.get(), bytes.get(), buffer.size);
 }
 
 std::string_view FileBlocks::next()
@@ -95,10 +100,8 @@ std::string_view FileBlocks::next()
         // What follows the last line feed starts the next block.
         const std::size_t carried = m_given.size - end;
         // The buffers are kept, as fresh memory costs a fault a page.
-        if (carried > m_reading.capacity / 2) {
-            m_reading.bytes = std::make_unique_for_overwrite<char[]>(carried * 2);
-            m_reading.capacity = carried * 2;
-        }
+        if (carried > m_reading.capacity / 2)
+            allocate(m_reading, carried * 2);
         std::memcpy(m_reading.bytes.get(), m_given.bytes.get() + end, carried);
         m_reading.size = carried;
         m_reading.endOfFile = false;

@@ -21,6 +21,9 @@ namespace tables {
 class FileBlocks {
 public:
     static constexpr std::size_t defaultBlockBytes = 64 << 20;
+    // Bytes past the end of every block that are ours to read, of no
+    // meaning: a value at the block's end can be read by the word.
+    static constexpr std::size_t padding = 16;
 
     explicit FileBlocks(const std::filesystem::path& path, std::size_t blockBytes = defaultBlockBytes);
     ~FileBlocks();
@@ -28,8 +31,8 @@ public:
     FileBlocks& operator=(const FileBlocks&) = delete;
 
     std::size_t fileSize() const { return m_fileSize; }
-    // The next block, valid until the next call; empty once the file is
-    // all read.
+    // The next block, valid until the next call and followed by padding;
+    // empty once the file is all read.
     std::string_view next();
     // The block last given ends the file.
     bool atEnd() const { return m_done; }
@@ -48,6 +51,7 @@ private:
 
     void readInto(Buffer& buffer);
     void startReading();
+    static void allocate(Buffer& buffer, std::size_t capacity);
     void grow(Buffer& buffer);
 
     std::filesystem::path m_path;
