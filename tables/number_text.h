@@ -2,7 +2,9 @@
 
 #include "tables/regional_settings.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,49 @@ inline std::optional<PlainDecimal> readPlainDecimal(std::string_view text, char 
     return PlainDecimal{digits, separator < text.size() ? text.size() - separator - 1 : 0};
 }
 
+
+// Bytes past a text's end that readPaddedPlainDecimal reads.
+inline constexpr std::size_t plainDecimalPadding = 8;
+
+// The same for a text followed by at least plainDecimalPadding bytes that
+// are ours to read, whatever they hold (a value in a file's block): up to
+// eight bytes are read at once, as most prices and counts are that short,
+// without a branch a digit.
+inline std::optional<PlainDecimal> readPaddedPlainDecimal(std::string_view text, char decimalSeparator)
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t tops = ones * 0x80;
+    std::size_t size = text.size();
+    if (size == 0 || size > 8)
+        return readPlainDecimal(text, decimalSeparator);
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data(), sizeof word);
+    // Marks the first byte that is the separator, and maybe some after it.
+    const std::uint64_t other = word ^ (ones * static_cast<unsigned char>(decimalSeparator));
+    const std::uint64_t separators = (other - ones) & ~other & tops & (~std::uint64_t{0} >> (64 - 8 * size));
+    std::size_t fractionDigits = 0;
+    if (separators != 0) {
+        // The bytes after the separator move down over it.
+        const auto at = static_cast<std::size_t>(std::countr_zero(separators)) / 8;
+        const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
+        word = (word & before) | ((word >> 8) & ~before);
+        fractionDigits = size - 1 - at;
+        if (--size == 0)
+            return std::nullopt;
+    }
+    // The first digit to the top: the bytes past the digits drop out, with
+    // what their subtraction borrowed, and zeros come in before them.
+    word = (word - ones * '0') << (64 - 8 * size);
+    // Digits are 0 to 9 now; any other byte sets its top bit here.
+    if (((word | (word + ones * (0x80 - 10))) & tops) != 0)
+        return std::nullopt;
+    // The classic combine of pairs, then fours, then all eight.
+    word = word * 10 + (word >> 8);
+    constexpr std::uint64_t pairs = 0x000000FF000000FF;
+    return PlainDecimal{((word & pairs) * (100 + (1000000ULL << 32)) + ((word >> 16) & pairs) * (1 + (10000ULL << 32))) >> 32,
+                        fractionDigits};
+}
 
 // Strict: optional blanks, sign, digits with at most one decimal separator,
 // optional exponent, optional blanks. False when the text is no number, the

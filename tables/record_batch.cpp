@@ -54,7 +54,7 @@ bool RecordBatch::Part::setText(int field, std::string_view text)
     if (definition.kind == FieldKind::Date)
         return setDate(field, text);
     // The form every saved number takes, read as the general reading would.
-    if (const auto plain = readPlainDecimal(text, m_batch.m_table.settings().decimalSeparator)) {
+    if (const auto plain = readPaddedPlainDecimal(text, m_batch.m_table.settings().decimalSeparator)) {
         setNumber(field, *plain);
         return true;
     }

@@ -30,7 +30,9 @@ public:
         // is finished is dropped.
         void startRecord();
         // As Table::setText, for the record started last; says whether the
-        // text is code page 950, looking at each distinct text once.
+        // text is code page 950, looking at each distinct text once. The
+        // text must be followed by plainDecimalPadding bytes that are ours
+        // to read, as a value in a file's block is.
         bool setText(int field, std::string_view text);
         // The fields the record was given no text for are left empty.
         void finishRecord();

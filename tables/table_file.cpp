@@ -7,6 +7,7 @@
 #include "tables/errors.h"
 #include "tables/file_text.h"
 #include "tables/lines.h"
+#include "tables/number_text.h"
 #include "tables/record_batch.h"
 #include "tables/side_by_side.h"
 
@@ -142,8 +143,10 @@ struct FilledRecord {
     bool cp950 = true;       // every byte of the line is code page 950 text
 };
 
+// A line of a file's block: its values are followed by the block's padding.
 FilledRecord fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
 {
+    static_assert(FileBlocks::padding >= plainDecimalPadding);
     FilledRecord record;
     forEachValue(line, [&](std::size_t index, std::string_view value) {
         record.values = index + 1;

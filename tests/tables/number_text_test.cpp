@@ -229,6 +229,34 @@ TEST(ParseNumber, PlainDecimalsOfEveryLength)
     }
 }
 
+// Whatever follows a value in a file's block, digits, separators or bytes
+// of a name, reads as nothing of it.
+TEST(ReadPaddedPlainDecimal, ReadsAsTheTextAloneWouldWhateverFollowsIt)
+{
+    std::mt19937_64 random(20101231);
+    const std::string bytes = "0123456789.,\t\r\n /:\x80\xA4\xFF";
+    const auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t j = 0; j < length; ++j)
+            text += random() % 3 ? char('0' + random() % 10) : bytes[random() % bytes.size()];
+        return text;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const std::string text = randomText(random() % 19);
+        const std::string padded = text + randomText(plainDecimalPadding);
+        const std::string_view value(padded.data(), text.size());
+        for (const char separator : {'.', ','}) {
+            const auto expected = readPlainDecimal(text, separator);
+            const auto read = readPaddedPlainDecimal(value, separator);
+            ASSERT_EQ(read.has_value(), expected.has_value()) << text;
+            if (expected) {
+                EXPECT_EQ(read->digits, expected->digits) << text;
+                EXPECT_EQ(read->fractionDigits, expected->fractionDigits) << text;
+            }
+        }
+    }
+}
+
 // What is written must read back as the value the written text keeps.
 TEST(NumberText, WrittenFormsReadBack)
 {
