@@ -96,17 +96,23 @@ void writeTableText(const Table& table, AtomicFile& file)
 }
 
 // Values are cut at each TAB; a TAB at the very end of a line starts no
-// further value, and an empty line has none.
+// further value, and an empty line has none. The line is one of a file's
+// block, whose padding lets the TABs be searched a step of bytes at a time.
+// Gives the count of values.
 template <typename Consume>
-void forEachValue(std::string_view line, Consume consume)
+std::size_t forEachValue(std::string_view line, Consume consume)
 {
+    static_assert(FileBlocks::padding >= forEachBytePadding);
     const char* const end = line.data() + line.size();
+    const char* start = line.data();
     std::size_t index = 0;
-    for (const char* start = line.data(); start != end; ++index) {
-        const char* const stop = findAnyOf<delimiter>(start, end);
-        consume(index, std::string_view(start, static_cast<std::size_t>(stop - start)));
-        start = stop == end ? end : stop + 1;
-    }
+    forEachByte<delimiter>(start, end, [&](const char* tab) {
+        consume(index++, std::string_view(start, static_cast<std::size_t>(tab - start)));
+        start = tab + 1;
+    });
+    if (start != end)
+        consume(index++, std::string_view(start, static_cast<std::size_t>(end - start)));
+    return index;
 }
 
 // One slot per header name: the field it fills, or -1 for a name that
@@ -148,12 +154,9 @@ FilledRecord fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, 
 {
     static_assert(FileBlocks::padding >= plainDecimalPadding);
     FilledRecord record;
-    forEachValue(line, [&](std::size_t index, std::string_view value) {
-        record.values = index + 1;
-        if (index >= slots.size())
-            return;
-        const bool cp950 = slots[index] >= 0 ? part.setText(slots[index], value) : isCp950Text(value);
-        record.cp950 = record.cp950 && cp950;
+    record.values = forEachValue(line, [&](std::size_t index, std::string_view value) {
+        if (index < slots.size())
+            record.cp950 &= slots[index] >= 0 ? part.setText(slots[index], value) : isCp950Text(value);
     });
     return record;
 }
