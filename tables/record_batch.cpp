@@ -22,9 +22,14 @@ double valueOf(PlainDecimal number)
 }  // namespace
 
 RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
-    : m_batch(batch), m_first(first), m_end(end), m_pools(batch.m_table.fieldCount()),
-      m_poolTextIsCp950(batch.m_table.fieldCount(), std::vector<bool>{true}), m_lastDates(batch.m_table.fieldCount())
+    : m_batch(batch), m_first(first), m_end(end), m_decimalSeparator(batch.m_table.settings().decimalSeparator),
+      m_pools(batch.m_table.fieldCount()), m_poolTextIsCp950(batch.m_table.fieldCount(), std::vector<bool>{true}),
+      m_lastDates(batch.m_table.fieldCount())
 {
+    for (int field = 0; field < batch.m_table.fieldCount(); ++field) {
+        const Field& definition = batch.m_table.field(field);
+        m_targets.push_back({definition.kind, definition.calculated, definition.width, &batch.column(field)});
+    }
 }
 
 void RecordBatch::Part::startRecord()
@@ -45,20 +50,20 @@ void RecordBatch::Part::finishRecord()
 
 bool RecordBatch::Part::setText(int field, std::string_view text)
 {
-    const Field& definition = m_batch.m_table.field(field);
-    if (text.empty() || definition.calculated)
+    const Target& target = m_targets[field];
+    if (text.empty() || target.calculated)
         return isCp950Text(text);
     m_givenFields |= std::uint64_t{1} << field;
-    if (definition.kind == FieldKind::Text)
-        return setTextValue(field, text, definition.width);
-    if (definition.kind == FieldKind::Date)
+    if (target.kind == FieldKind::Text)
+        return setTextValue(field, text, target.width);
+    if (target.kind == FieldKind::Date)
         return setDate(field, text);
     // The form every saved number takes, read as the general reading would.
-    if (const auto plain = readPaddedPlainDecimal(text, m_batch.m_table.settings().decimalSeparator)) {
-        setNumber(field, *plain);
+    if (const auto plain = readPaddedPlainDecimal(text, m_decimalSeparator)) {
+        setNumber(*target.column, field, *plain);
         return true;
     }
-    setNumber(field, numberFromText(definition, text, m_batch.m_table.settings()));
+    setNumber(*target.column, field, numberFromText(m_batch.m_table.field(field), text, m_batch.m_table.settings()));
     return isCp950Text(text);
 }
 
@@ -68,7 +73,7 @@ bool RecordBatch::Part::setTextValue(int field, std::string_view text, std::size
 {
     const std::string_view kept = cutToWidth(text, width);
     const std::uint32_t id = m_pools[field].intern(kept);
-    m_batch.column(field).setTextId(m_row, id);
+    m_targets[field].column->setTextId(m_row, id);
     if (kept.size() != text.size())
         return isCp950Text(text);
     std::vector<bool>& isCp950 = m_poolTextIsCp950[field];
@@ -85,14 +90,14 @@ bool RecordBatch::Part::setDate(int field, std::string_view text)
         last.text = text;
         last.cp950 = isCp950Text(text);
     }
-    setNumber(field, last.value);
+    setNumber(*m_targets[field].column, field, last.value);
     return last.cp950;
 }
 
 template <typename Number>
-void RecordBatch::Part::setNumber(int field, Number number)
+void RecordBatch::Part::setNumber(Column& column, int field, Number number)
 {
-    if (!m_batch.column(field).trySetNumber(m_row, number))
+    if (!column.trySetNumber(m_row, number))
         m_misfits.push_back({m_row, field, valueOf(number)});
 }
 

@@ -39,6 +39,14 @@ public:
 
     private:
         friend class RecordBatch;
+        // What a field's texts go to, found once for the part rather than
+        // once a value.
+        struct Target {
+            FieldKind kind;
+            bool calculated;
+            std::size_t width;
+            Column* column;
+        };
         struct LastDate {
             std::string text;
             double value = 0;
@@ -56,7 +64,7 @@ public:
         bool setDate(int field, std::string_view text);
         // A double, or a PlainDecimal as a file gives it.
         template <typename Number>
-        void setNumber(int field, Number number);
+        void setNumber(Column& column, int field, Number number);
 
         RecordBatch& m_batch;
         int m_first;
@@ -64,6 +72,8 @@ public:
         int m_finished = 0;
         std::size_t m_row = 0;              // in the table
         std::uint64_t m_givenFields = 0;    // of the record started last, a bit a field
+        std::vector<Target> m_targets;      // per field
+        char m_decimalSeparator;
         std::vector<StringPool> m_pools;   // per text field
         std::vector<std::vector<bool>> m_poolTextIsCp950;  // per text field, by id
         std::vector<LastDate> m_lastDates;  // per date field: a file's records come date by date
