@@ -1,7 +1,5 @@
 #include "collect/chips_run.h"
 
-#include "collect/run_end.h"
-
 #include "bridge/text.h"
 #include "exchange/answer_dates.h"
 #include "exchange/spaced_fetch.h"
@@ -57,7 +55,7 @@ ChipsRun::~ChipsRun() = default;
 
 void ChipsRun::start()
 {
-    m_running = true;
+    begin();
     m_asked = ChipsAsked::read(m_request.folder);
     next();
 }
@@ -202,7 +200,7 @@ void ChipsRun::fail(const QString& message)
 void ChipsRun::tellFailure(const QString& line)
 {
     emit logged(line);
-    m_failures.push_back(line);
+    addFailure(line);
 }
 
 // "證交所（/rwd/zh/fund/T86，2023/1/30）": the answer as the messages name it.
@@ -220,14 +218,6 @@ void ChipsRun::endDate()
         parts.push_back(kindLabel(kind) + (kept ? QStringLiteral(" %1 筆").arg(*kept) : QStringLiteral(" 無資料")));
     emit logged(dateText() + " 籌碼" + (parts.isEmpty() ? QStringLiteral(" 略過 (已有)") : "：" + parts.join("、")));
     m_dateKept.clear();
-}
-
-void ChipsRun::stop(const QString& reason)
-{
-    if (!std::exchange(m_running, false))
-        return;
-    m_stopReason = reason;
-    emit finished(reason.isEmpty() && m_failures.isEmpty(), runEndText(reason, m_failures));
 }
 
 QString ChipsRun::dateText() const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "collect/answer_run.h"
 #include "collect/chips_files.h"
 #include "exchange/chips_answers.h"
 #include "exchange/day_fetch.h"
 #include "exchange/request_limiter.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +38,7 @@ std::chrono::sys_days taiwanToday();
 // none of them again; "no data" is remembered only for a date before today,
 // since the exchanges publish chips hours after the close. An answer that
 // fails is named and the others go on; a block page stops the run.
-class ChipsRun : public QObject {
+class ChipsRun : public AnswerRun {
     Q_OBJECT
 
 public:
@@ -56,15 +56,6 @@ public:
     void start();
     // Stops at once; the answer in flight is dropped.
     void cancel(const QString& reason = QStringLiteral("已取消"));
-    bool isRunning() const { return m_running; }
-    const QString& stopReason() const { return m_stopReason; }
-    // Each answer or row that did not read.
-    const QStringList& failures() const { return m_failures; }
-
-signals:
-    void logged(const QString& line);
-    void statusChanged(const QString& status);
-    void finished(bool completed, const QString& message);
 
 private:
     void next();
@@ -82,7 +73,6 @@ private:
     void tellFailure(const QString& line);
     QString where(exchange::ChipsSource source) const;
     void endDate();
-    void stop(const QString& reason);
     QString dateText() const;
 
     QNetworkAccessManager& m_network;
@@ -97,9 +87,6 @@ private:
     // kept, or nothing while none of them had data.
     std::map<exchange::ChipsKind, std::optional<std::size_t>> m_dateKept;
     std::unique_ptr<exchange::SpacedFetch> m_fetch;
-    bool m_running = false;
-    QString m_stopReason;
-    QStringList m_failures;
 };
 
 }  // namespace collect

@@ -1,6 +1,5 @@
 #include "collect/event_run.h"
 
-#include "collect/run_end.h"
 
 #include "exchange/answer_dates.h"
 
@@ -109,7 +108,7 @@ EventRun::~EventRun() = default;
 
 void EventRun::start()
 {
-    m_running = true;
+    begin();
     next();
 }
 
@@ -142,9 +141,10 @@ void EventRun::take(const exchange::SpanEvents& answered)
         emit logged(spanText() + " " + answered.message);
         return stop(answered.message);
     }
-    for (const QString& failure : answered.failures)
+    for (const QString& failure : answered.failures) {
         emit logged(spanText() + " " + failure);
-    m_failures.append(answered.failures);
+        addFailure(failure);
+    }
     try {
         save(answered);
     } catch (const std::exception& error) {
@@ -168,14 +168,6 @@ void EventRun::save(const exchange::SpanEvents& answered)
     });
     if (notice)
         emit logged(bridge::screenText(*notice));
-}
-
-void EventRun::stop(const QString& reason)
-{
-    if (!std::exchange(m_running, false))
-        return;
-    m_stopReason = reason;
-    emit finished(reason.isEmpty() && m_failures.isEmpty(), runEndText(reason, m_failures));
 }
 
 QString EventRun::spanText() const

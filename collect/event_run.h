@@ -1,12 +1,12 @@
 #pragma once
 
+#include "collect/answer_run.h"
 #include "exchange/event_fetch.h"
 #include "exchange/request_limiter.h"
 
 #include "tables/regional_settings.h"
 #include "tables/table.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +40,7 @@ std::vector<EventSpan> eventSpansFor(std::chrono::sys_days from, std::chrono::sy
 // span replace those it gave for those dates before, so asking twice changes
 // nothing, and a source that failed keeps what it gave before. Each save is
 // atomic, under the data folder's save lock. What failed is named at the end.
-class EventRun : public QObject {
+class EventRun : public AnswerRun {
     Q_OBJECT
 
 public:
@@ -51,23 +51,11 @@ public:
     void start();
     // Stops at once; the span in flight is dropped whole.
     void cancel(const QString& reason = QStringLiteral("已取消"));
-    bool isRunning() const { return m_running; }
-    // Why it stopped before its end (refused, cancelled, a save that failed); empty otherwise.
-    const QString& stopReason() const { return m_stopReason; }
-    // Each source, span or row that did not read.
-    const QStringList& failures() const { return m_failures; }
-
-signals:
-    void logged(const QString& line);
-    void statusChanged(const QString& status);
-    // completed: every span asked and every answer read; message: as runEndText tells it.
-    void finished(bool completed, const QString& message);
 
 private:
     void next();
     void take(const exchange::SpanEvents& events);
     void save(const exchange::SpanEvents& events);
-    void stop(const QString& reason);
     QString spanText() const;
 
     QNetworkAccessManager& m_network;
@@ -78,9 +66,6 @@ private:
     std::vector<EventSpan> m_spans;
     std::size_t m_span = 0;
     std::unique_ptr<exchange::EventFetch> m_fetch;
-    bool m_running = false;
-    QString m_stopReason;
-    QStringList m_failures;
 };
 
 // Puts the events of from..to into the event table: for each source given,
