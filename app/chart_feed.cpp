@@ -1,5 +1,6 @@
 #include "app/chart_feed.h"
 
+#include "app/day_chips.h"
 #include "app/error_report.h"
 
 #include "bridge/text.h"
@@ -8,7 +9,6 @@
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 
-#include <algorithm>
 
 ChartFeed::ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, collect::ChipsTables chips,
                      Controls controls, QWidget* window)
@@ -50,27 +50,10 @@ void ChartFeed::refresh()
 
 std::vector<chart::DayChips> ChartFeed::chipsOf(const chart::DaySeries& series)
 {
-    using exchange::ChipsKind;
     const collect::CodeChips found = m_chips.of(tables::fromCp950(series.code));
     for (const std::string& text : found.notices)
         emit notice(bridge::screenText(text));
-    if (std::ranges::all_of(found.kinds, [](const auto& kind) { return kind.second.empty(); }))
-        return {};
-    const auto valuesOn = [&](ChipsKind kind, std::chrono::sys_days date) {
-        const auto& byDate = found.kinds.at(kind);
-        const auto values = byDate.find(date);
-        return values == byDate.end() ? collect::CodeChips::Values(exchange::chipsValues(kind).size()) : values->second;
-    };
-    std::vector<chart::DayChips> chips;
-    chips.reserve(series.days.size());
-    for (const chart::Day& day : series.days) {
-        const auto flows = valuesOn(ChipsKind::Institutional, day.date);
-        const auto balances = valuesOn(ChipsKind::Margin, day.date);
-        const auto valuation = valuesOn(ChipsKind::Valuation, day.date);
-        chips.push_back({flows[0], flows[1], flows[2], flows[3], balances[0], balances[1], valuation[0], valuation[1],
-                         valuation[2]});
-    }
-    return chips;
+    return dayChipsOf(series, found);
 }
 
 void ChartFeed::giveRoom()

@@ -57,6 +57,19 @@ std::optional<ListRequest> listRequest(const QCommandLineParser& parser)
     return request;
 }
 
+SeriesRequest seriesRequest(const QCommandLineParser& parser)
+{
+    SeriesRequest request{parser.value("series"), parser.isSet("adjusted"), parser.isSet("chips")};
+    if (parser.isSet("period")) {
+        const auto period = chart::periodNamed(parser.value("period").toStdString());
+        if (!period)
+            throw CommandLineError("--period: 'day', 'week' or 'month', not '" + parser.value("period").toStdString() + "'");
+        request.period = *period;
+    }
+    request.indicators = parser.isSet("indicators");
+    return request;
+}
+
 std::optional<CollectDates> collectDates(const QCommandLineParser& parser, const tables::RegionalSettings& settings)
 {
     const QStringList dates = parser.positionalArguments();
@@ -123,6 +136,11 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         {"adjusted", "With --series: prices adjusted for the corporate actions in Events (dividends, splits, "
                      "capital reductions, par value changes), earlier prices scaled by reference price / close "
                      "before."},
+        {"period", "With --series: bars of a day (the default), a week (Monday to Sunday) or a calendar month, "
+                   "dated by their last trading day: the first open, highest high, lowest low and last close of "
+                   "their days with a close, and all their volume.", "day|week|month"},
+        {"indicators", "With --series: the columns k, d, dif, macd, osc, rsi6, rsi12 (KD 9,3,3; MACD 12,26,9; "
+                       "RSI 6 and 12), 4 decimals, of the bars shown."},
         {"chips", "With --collect: also the day's chips of each trading date (institutional investors, margin "
                   "and short balances, PE ratio, dividend yield, PB ratio) into Institutional, Margin and "
                   "Valuation, each answer asked once. With --series: the columns foreign_net, trust_net, "
@@ -165,9 +183,9 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
         options.collectLockWait = seconds(parser, "lock-wait");
     std::optional<SeriesRequest> series;
     if (parser.isSet("series"))
-        series = SeriesRequest{parser.value("series"), parser.isSet("adjusted"), parser.isSet("chips")};
-    else if (parser.isSet("adjusted"))
-        throw CommandLineError("--adjusted goes with --series");
+        series = seriesRequest(parser);
+    else if (parser.isSet("adjusted") || parser.isSet("period") || parser.isSet("indicators"))
+        throw CommandLineError("--adjusted, --period and --indicators go with --series");
     const auto list = listRequest(parser);
     if (list && (series || parser.isSet("collect") || parser.isSet("collect-events")))
         throw CommandLineError("the watch list and --collect or --series: one at a time");

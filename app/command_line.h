@@ -2,6 +2,8 @@
 
 #include "app/program_options.h"
 
+#include "chart/period_bars.h"
+
 #include "tables/regional_settings.h"
 
 #include <QStringList>
@@ -20,11 +22,13 @@ struct CollectDates {
     bool chips = false;        // --chips
 };
 
-// --series CODE [--adjusted] [--chips]: one security's days as CSV.
+// --series CODE [--adjusted] [--chips] [--period=...] [--indicators]: one security's bars as CSV.
 struct SeriesRequest {
     QString code;
     bool adjusted = false;
     bool chips = false;
+    chart::Period period = chart::Period::Day;
+    bool indicators = false;
 };
 
 // --list, --list-add CODE..., --list-remove CODE...: the watch list "StockID".

@@ -1,9 +1,12 @@
 #include "app/series_command.h"
 
+#include "app/day_chips.h"
 #include "app/headless.h"
 
 #include "bridge/text.h"
 #include "chart/adjusted_series.h"
+#include "chart/indicators.h"
+#include "chart/period_bars.h"
 #include "collect/chips_files.h"
 #include "exchange/answer_dates.h"
 #include "tables/cp950.h"
@@ -30,43 +33,70 @@ std::string decimal(const std::optional<double>& value, bool rounded)
     return std::string(buffer, end);
 }
 
-// The chips columns of a day: each kind's values of that date, or empties.
-std::string chipsCells(const collect::CodeChips& chips, std::chrono::sys_days date)
+std::string fourPlaces(const std::optional<double>& value)
+{
+    if (!value)
+        return {};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", *value);
+    return buffer;
+}
+
+// What a series prints beside each bar's prices, when asked.
+struct Extras {
+    std::optional<std::vector<chart::DayChips>> chips;  // by bar
+    std::optional<chart::Indicators> indicators;
+};
+
+std::string chipsCells(const chart::DayChips& bar)
 {
     std::string cells;
-    for (const exchange::ChipsKind kind : exchange::chipsKinds) {
-        const auto& byDate = chips.kinds.at(kind);
-        const auto found = byDate.find(date);
-        for (std::size_t value = 0; value < exchange::chipsValues(kind).size(); ++value)
-            cells += ',' + (found == byDate.end() ? std::string() : decimal(found->second[value], false));
-    }
+    for (const auto* value : {&bar.foreignNet, &bar.trustNet, &bar.dealerNet, &bar.institutionalNet, &bar.marginBalance,
+                              &bar.shortBalance, &bar.peRatio, &bar.dividendYield, &bar.pbRatio})
+        cells += ',' + decimal(*value, false);
     return cells;
 }
 
-void writeCsv(const chart::DaySeries& series, bool adjusted, const std::optional<collect::CodeChips>& chips)
+std::string indicatorCells(const chart::Indicators& indicators, std::size_t bar)
+{
+    std::string cells;
+    for (const auto* values : {&indicators.k, &indicators.d, &indicators.dif, &indicators.macd, &indicators.osc,
+                               &indicators.rsi6, &indicators.rsi12})
+        cells += ',' + fourPlaces((*values)[bar]);
+    return cells;
+}
+
+void writeCsv(const chart::DaySeries& bars, bool adjusted, const Extras& extras)
 {
     std::cout << "date,open,high,low,close,volume";
-    if (chips) {
+    if (extras.chips) {
         for (const exchange::ChipsKind kind : exchange::chipsKinds) {
             for (const exchange::ChipsValue& value : exchange::chipsValues(kind))
                 std::cout << ',' << value.series;
         }
     }
+    if (extras.indicators)
+        std::cout << ",k,d,dif,macd,osc,rsi6,rsi12";
     std::cout << '\n';
-    for (const chart::Day& day : series.days) {
+    for (std::size_t bar = 0; bar < bars.days.size(); ++bar) {
+        const chart::Day& day = bars.days[bar];
         std::cout << exchange::isoDate(day.date) << ',' << decimal(day.open, adjusted) << ',' << decimal(day.high, adjusted) << ','
                   << decimal(day.low, adjusted) << ',' << decimal(day.close, adjusted) << ','
-                  << decimal(day.volume, false) << (chips ? chipsCells(*chips, day.date) : std::string()) << '\n';
+                  << decimal(day.volume, false) << (extras.chips ? chipsCells((*extras.chips)[bar]) : std::string())
+                  << (extras.indicators ? indicatorCells(*extras.indicators, bar) : std::string()) << '\n';
     }
     std::cout.flush();
 }
 
-// The code's chips, saying on standard error which lines of their files did not read.
-collect::CodeChips readChips(const tables::DataFiles& files, const QString& code, const tables::RegionalSettings& settings)
+// The days' chips, saying on standard error which lines of their files did not read.
+std::vector<chart::DayChips> readChips(const tables::DataFiles& files, const chart::DaySeries& series,
+                                       const QString& code, const tables::RegionalSettings& settings)
 {
-    collect::CodeChips chips = collect::readCodeChips(files.folder(), code.toStdString(), settings);
-    for (const std::string& notice : chips.notices)
+    const collect::CodeChips found = collect::readCodeChips(files.folder(), code.toStdString(), settings);
+    for (const std::string& notice : found.notices)
         tellError(notice);
+    std::vector<chart::DayChips> chips = dayChipsOf(series, found);
+    chips.resize(series.days.size());  // empty columns for a code without chips
     return chips;
 }
 
@@ -100,8 +130,13 @@ int writeSeries(const ProgramOptions& options, const SeriesRequest& request, con
         }
         if (request.adjusted)
             adjust(series, files, request.code, settings);
-        writeCsv(series, request.adjusted,
-                 request.chips ? std::optional(readChips(files, request.code, settings)) : std::nullopt);
+        const chart::DaySeries bars = chart::periodBars(series, request.period);
+        Extras extras;
+        if (request.chips)
+            extras.chips = chart::periodChips(series, readChips(files, series, request.code, settings), request.period);
+        if (request.indicators)
+            extras.indicators = chart::indicatorsOf(bars.days);
+        writeCsv(bars, request.adjusted, extras);
         return 0;
     } catch (const std::exception& error) {
         tellError(error.what());

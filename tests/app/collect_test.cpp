@@ -471,6 +471,37 @@ TEST_F(CollectTest, TheWholeMarketsChipsLeaveOutWarrants)
         EXPECT_EQ(server.requestCount(path), 1) << path.toStdString() << ": both markets asked for the whole market";
 }
 
+// Week and month bars across a year's end, a holiday and a day without a
+// close, worked out by hand; the indicators beside them.
+TEST_F(CollectTest, TheSeriesGivesWeekAndMonthBarsAndTheIndicators)
+{
+    writeFile(data.path("Trade"), "StockID\tStrikeCound\tOpeningPrice\tCeilingPrice\tReservePrice\tClosingPrice\tTradeDate\r\n"
+                                  "2330\t50\t8\t9\t7\t8.5\t2022/12/23\r\n"
+                                  "2330\t100\t10\t12\t9\t11\t2022/12/26\r\n"
+                                  "2330\t200\t11\t13\t10\t12\t2022/12/27\r\n"
+                                  "2330\t300\t12\t12.5\t8\t9\t2022/12/28\r\n"
+                                  "2330\t7\t\t\t\t\t2022/12/29\r\n"
+                                  "2330\t400\t9\t10\t9\t10\t2022/12/30\r\n"
+                                  "2330\t500\t10\t15\t10\t14\t2023/1/3\r\n");
+    const auto series = [&](const QStringList& arguments) {
+        const Finished run = launch(QStringList{"--series", "2330"} + arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.toStdString();
+    };
+    EXPECT_EQ(series({"--period=week"}), "date,open,high,low,close,volume\n2022-12-23,8,9,7,8.5,50\n"
+                                         "2022-12-30,10,13,8,10,1007\n2023-01-03,10,15,10,14,500\n");
+    EXPECT_EQ(series({"--period=month"}), "date,open,high,low,close,volume\n2022-12-30,8,13,7,10,1057\n"
+                                          "2023-01-03,10,15,10,14,500\n");
+    const std::string indicators = series({"--period=week", "--indicators"});
+    // Week 1: RSV 100·(8.5 − 7)/(9 − 7) = 75, K = ⅔·50 + ⅓·75, D = ⅔·50 + ⅓·K.
+    // Week 2: RSV 100·(10 − 7)/(13 − 7) = 50; EMA12 8.5 + 2/13·1.5, EMA26 8.5 + 2/27·1.5,
+    // DIF 0.11966, MACD 0.2·DIF. No RSI before six changes.
+    EXPECT_THAT(indicators, testing::StartsWith("date,open,high,low,close,volume,k,d,dif,macd,osc,rsi6,rsi12\n"
+                                                "2022-12-23,8,9,7,8.5,50,58.3333,52.7778,0.0000,0.0000,0.0000,,\n"
+                                                "2022-12-30,10,13,8,10,1007,55.5556,53.7037,0.1197,0.0239,0.0957,,\n"));
+    EXPECT_EQ(launch({"--series", "2330", "--period=year"}).exitCode, 2);
+}
+
 // An answer that fails is named and asked again by the next run; one that
 // has no data for a date before today is remembered as such.
 TEST_F(CollectTest, AChipsAnswerThatFailsFailsAloneAndIsAskedAgain)
