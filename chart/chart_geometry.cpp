@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace chart {
 
@@ -30,12 +31,21 @@ ChartGeometry geometryOf(const QRectF& area, const QFontMetricsF& metrics, const
     g.dates = QRectF(left, area.bottom() - g.lineHeight - markRoom, right - left, g.lineHeight + markRoom);
     const qreal top = g.readout.bottom() + 2;
     const qreal panes = std::max<qreal>(g.dates.top() - top - 4, 0);
-    // Each pane under the prices takes a quarter, but never less than it needs to read.
-    const qreal lower = std::min(panes / (parts.chipsPane ? 3 : 2), std::max(panes / 4, 3 * g.lineHeight));
-    g.price = QRectF(left, top, right - left, panes - (parts.chipsPane ? 2 * lower : lower));
-    g.volume = QRectF(left, g.price.bottom() + 4, right - left, parts.chipsPane ? lower - 4 : lower);
+    // The panes under the prices (the volume, then those chosen) take a
+    // quarter each with one, less with more, but never less than they need to read.
+    std::vector<QRectF*> lowerPanes{&g.volume};
     if (parts.chipsPane)
-        g.chips = QRectF(left, g.volume.bottom() + 4, right - left, lower);
+        lowerPanes.push_back(&g.chips);
+    if (parts.indicatorPane)
+        lowerPanes.push_back(&g.indicator);
+    const auto count = static_cast<qreal>(lowerPanes.size());
+    const qreal lower = std::min(panes / (count + 1), std::max(panes / (count + 3), 3 * g.lineHeight));
+    g.price = QRectF(left, top, right - left, panes - count * lower);
+    qreal paneTop = g.price.bottom();
+    for (QRectF* pane : lowerPanes) {
+        *pane = QRectF(left, paneTop + 4, right - left, lower - 4);
+        paneTop = pane->bottom();
+    }
     return g;
 }
 

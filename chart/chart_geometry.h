@@ -17,7 +17,8 @@ struct ChartGeometry {
     QRectF readout;  // the day's numbers, the averages' legend, and the day's chips when collected
     QRectF price;
     QRectF volume;
-    QRectF chips;    // empty without a chips pane
+    QRectF chips;      // empty without a chips pane
+    QRectF indicator;  // empty without an indicator pane
     QRectF dates;    // the date labels, with the event marks along its top
     qreal lineHeight = 0;
     SlotWindow window;
@@ -31,6 +32,7 @@ struct ChartGeometry {
 // What the chart shows besides prices and volume.
 struct ChartParts {
     bool chipsPane = false;
+    bool indicatorPane = false;
     int readoutLines = 2;
 };
 

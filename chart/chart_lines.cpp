@@ -1,5 +1,8 @@
 #include "chart/chart_lines.h"
 
+#include "chart/period_bars.h"
+#include "tables/trade_tables.h"
+
 #include <algorithm>
 
 namespace chart {
@@ -65,11 +68,52 @@ std::vector<EventMark> eventMarks(const std::vector<Day>& days, const std::vecto
     return marks;
 }
 
+namespace {
+
+// The record's own change, signed by its mark; on a day marked X, the
+// close against the reference price of the event drawn there, or none.
+std::optional<DayChange> exchangeChange(const ChartLines& lines, std::size_t slot)
+{
+    const Day& day = lines.series.days[slot];
+    const tables::PriceMark* mark = tables::priceMarkOf(day.mark);
+    if (!day.close || !mark)
+        return std::nullopt;
+    std::optional<double> change;
+    if (mark->text == tables::notComparedMark.text) {
+        const auto event = std::ranges::find(lines.marks, slot, &EventMark::slot);
+        if (event != lines.marks.end() && event->event.reference)
+            change = *day.close - *event->event.reference;
+        else if (!day.change || *day.change == 0)
+            return DayChange{};  // not compared, and nothing to compare with
+    }
+    if (!change && day.change)
+        change = mark->text == tables::fallMark.text ? -*day.change : *day.change;
+    if (!change)
+        return std::nullopt;
+    const double base = *day.close - *change;
+    return DayChange{change, base != 0 ? std::optional(*change / base * 100) : std::nullopt};
+}
+
+}  // namespace
+
+DayChange readoutChange(const ChartLines& lines, std::size_t slot)
+{
+    if (lines.asTraded) {
+        if (const auto change = exchangeChange(lines, slot))
+            return *change;
+    }
+    return changeOf(lines.series.days, slot);
+}
+
 ChartLines chartLines(DaySeries series, const std::vector<PriceEvent>& events, const ChartSettings& settings)
 {
     ChartLines lines;
     if (settings.adjusted)
         lines.skippedEvents = adjustForEvents(series, events);
+    lines.asTraded = !settings.adjusted && settings.period == Period::Day;
+    series = periodBars(series, settings.period);
+    if (settings.indicatorPane != IndicatorPane::None)
+        lines.indicators = indicatorsOf(series.days);
     lines.marks = eventMarks(series.days, events);
     lines.averagePeriods = settings.averagePeriods;
     const SlotValues closes = valuesOf(series.days, &Day::close);

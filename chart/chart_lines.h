@@ -3,15 +3,13 @@
 #include "chart/adjusted_series.h"
 #include "chart/chart_settings.h"
 #include "chart/day_series.h"
+#include "chart/indicators.h"
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
 namespace chart {
-
-// One value per slot of a series; a day without one leaves a gap.
-using SlotValues = std::vector<std::optional<double>>;
 
 // The mean of the last `period` values, taken over the days that have one:
 // a day the security did not trade is no trading day of it. A day without
@@ -59,10 +57,19 @@ struct ChartLines {
     std::vector<EventMark> marks;
     int skippedEvents = 0;              // events the adjustment could not use
     std::vector<DayChips> chips;        // by slot; empty when none were collected
+    std::optional<Indicators> indicators;  // when a pane shows them
+    bool asTraded = true;               // daily bars of prices as traded, whose records carry the exchange's change
 };
+
+// The change the readout tells. Of a daily bar as traded, the exchange's:
+// the record's own change, and on a day of an event (marked X) the close
+// against the event's reference price, never against the close before the
+// event. Otherwise the close against the latest close before it.
+DayChange readoutChange(const ChartLines& lines, std::size_t slot);
 
 inline constexpr int volumeAveragePeriod = 5;
 
+// The days adjusted when the settings ask, then gathered into the settings' bars.
 ChartLines chartLines(DaySeries series, const std::vector<PriceEvent>& events, const ChartSettings& settings);
 
 }  // namespace chart

@@ -162,17 +162,23 @@ void paintDates(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
     const auto most = static_cast<std::size_t>(std::max<qreal>(g.price.width() / labelWidth, 1));
     const std::vector<DateTick> ticks = dateTicks(lines.series.days, g.window.first(), g.window.end(), most);
     for (const DateTick& tick : ticks) {
+        const bool first = &tick == &ticks.front();
         const qreal x = g.xOf(tick.slot) - g.slotWidth() / 2;
         painter.setPen(gridColour);
         painter.drawLine(QPointF(x, g.price.top()), QPointF(x, g.price.bottom()));
         painter.drawLine(QPointF(x, g.volume.top()), QPointF(x, g.volume.bottom()));
-        if (!g.chips.isEmpty())
-            painter.drawLine(QPointF(x, g.chips.top()), QPointF(x, g.chips.bottom()));
+        for (const QRectF& pane : {g.chips, g.indicator}) {
+            if (!pane.isEmpty())
+                painter.drawLine(QPointF(x, pane.top()), QPointF(x, pane.bottom()));
+        }
         QFont font = painter.font();
         font.setBold(tick.month == 1);
         painter.setFont(font);
         painter.setPen(textColour);
-        const QString text = tick.month == 1 ? QString::number(tick.year) : QStringLiteral("%1月").arg(tick.month);
+        // A year begins with its number; the first label in sight names its year too.
+        const QString text = tick.month == 1 ? QString::number(tick.year)
+                             : first       ? QStringLiteral("%1/%2").arg(tick.year).arg(tick.month)
+                                           : QStringLiteral("%1月").arg(tick.month);
         painter.drawText(QRectF(x + 2, g.dates.bottom() - g.lineHeight, labelWidth, g.lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     }
@@ -349,6 +355,72 @@ void paintMargin(QPainter& painter, const ChartGeometry& g, const std::vector<Co
     paintLine(painter, scaleOf(shortBalance), shortBalance, columns, fall);
 }
 
+// The indicator's lines in the pane at the bottom: KD's and RSI's on a
+// scale of 0 to 100 with the usual 20 and 80 marked, MACD's around zero
+// with OSC as bars, red above and green below.
+struct IndicatorLine {
+    const SlotValues* values;
+    QString name;
+    QColor colour;
+};
+
+std::vector<IndicatorLine> indicatorLines(const Indicators& indicators, IndicatorPane pane)
+{
+    switch (pane) {
+    case IndicatorPane::Kd:
+        return {{&indicators.k, "K", averageColour(0)}, {&indicators.d, "D", averageColour(1)}};
+    case IndicatorPane::Macd:
+        return {{&indicators.dif, "DIF", averageColour(0)}, {&indicators.macd, "MACD", averageColour(1)},
+                {&indicators.osc, "OSC", totalColour}};
+    case IndicatorPane::Rsi:
+        return {{&indicators.rsi6, "RSI6", averageColour(0)}, {&indicators.rsi12, "RSI12", averageColour(1)}};
+    case IndicatorPane::None:
+        break;
+    }
+    return {};
+}
+
+void paintIndicator(QPainter& painter, const ChartGeometry& g, const std::vector<Column>& columns, const ChartLines& lines,
+                    IndicatorPane pane)
+{
+    if (g.indicator.isEmpty() || !lines.indicators)
+        return;
+    const std::vector<IndicatorLine> shown = indicatorLines(*lines.indicators, pane);
+    double low = 0;
+    double high = 100;
+    if (pane == IndicatorPane::Macd) {
+        low = high = 0;
+        for (const IndicatorLine& line : shown) {
+            for (std::size_t slot = g.window.first(); slot < g.window.end(); ++slot) {
+                low = std::min(low, (*line.values)[slot].value_or(0));
+                high = std::max(high, (*line.values)[slot].value_or(0));
+            }
+        }
+    }
+    const PaneScale scale{g.indicator, ValueScale(low, high > low ? high : low + 1, false)};
+    paintValueLabels(painter, scale, g, false);
+    painter.save();
+    painter.setClipRect(g.indicator);
+    if (pane == IndicatorPane::Macd) {
+        const qreal halfBar = std::max<qreal>(0.5, g.slotWidth() * 0.35);
+        for (const Column& column : columns) {
+            if (const auto osc = lastOf(lines.indicators->osc, column)) {
+                painter.fillRect(QRectF(QPointF(column.x - halfBar, scale.y(0)), QPointF(column.x + halfBar, scale.y(*osc)))
+                                     .normalized(),
+                                 *osc >= 0 ? rise : fall);
+            }
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const IndicatorLine& line : shown) {
+        if (line.values != &lines.indicators->osc)
+            paintLine(painter, scale, *line.values, columns, line.colour);
+    }
+    painter.restore();
+    painter.setPen(gridColour.darker(130));
+    painter.drawRect(g.indicator);
+}
+
 void paintChips(QPainter& painter, const ChartGeometry& g, const std::vector<Column>& columns, const ChartLines& lines,
                 ChipsPane pane)
 {
@@ -411,7 +483,7 @@ void paintCrosshair(QPainter& painter, const ChartGeometry& g, const PaneScale& 
         return;
     const qreal x = g.xOf(*crosshair.slot);
     painter.setPen(QPen(crosshairColour, 1, Qt::DashLine));
-    painter.drawLine(QPointF(x, g.price.top()), QPointF(x, std::max(g.volume.bottom(), g.chips.bottom())));
+    painter.drawLine(QPointF(x, g.price.top()), QPointF(x, std::max({g.volume.bottom(), g.chips.bottom(), g.indicator.bottom()})));
     const Day& day = lines.series.days[*crosshair.slot];
     // The keys give no height: the line follows the day's close.
     const qreal y = crosshair.y.value_or(day.close ? prices.y(*day.close) : -1);
@@ -469,7 +541,7 @@ std::vector<ChipsPart> chipsParts(const ChartLines& lines, std::size_t slot)
 
 // The day's numbers on the first line, the averages' values on the second,
 // the day's chips on the third.
-void paintReadout(QPainter& painter, const ChartGeometry& g, const ChartLines& lines, std::size_t slot)
+void paintReadout(QPainter& painter, const ChartGeometry& g, const ChartLines& lines, IndicatorPane pane, std::size_t slot)
 {
     painter.setPen(textColour);
     painter.drawText(QRectF(g.readout.left(), g.readout.top(), g.readout.width(), g.lineHeight),
@@ -484,6 +556,10 @@ void paintReadout(QPainter& painter, const ChartGeometry& g, const ChartLines& l
         write(QStringLiteral("MA%1 %2").arg(lines.averagePeriods[i]).arg(price(lines.averages[i][slot])), averageColour(i));
     write(QStringLiteral("量MA%1 %2").arg(volumeAveragePeriod).arg(lines.volumeAverage[slot] ? volume(*lines.volumeAverage[slot]) : "—"),
           volumeColour);
+    if (lines.indicators) {
+        for (const IndicatorLine& line : indicatorLines(*lines.indicators, pane))
+            write(line.name + " " + price((*line.values)[slot]), line.colour);
+    }
     x = g.readout.left();
     const qreal third = g.readout.top() + 2 * g.lineHeight + painter.fontMetrics().ascent();
     for (const ChipsPart& part : chipsParts(lines, slot)) {
@@ -504,7 +580,7 @@ QColor averageColour(std::size_t index)
 QString readoutText(const ChartLines& lines, std::size_t slot)
 {
     const Day& day = lines.series.days[slot];
-    const DayChange change = changeOf(lines.series.days, slot);
+    const DayChange change = readoutChange(lines, slot);
     const QString changeText = change.change ? signedNumber(*change.change) : QStringLiteral("—");
     const QString percentText = change.percent ? " (" + signedNumber(*change.percent, "%") + ")" : QString();
     return QStringLiteral("%1　開 %2　高 %3　低 %4　收 %5　漲跌 %6%7　量 %8")
@@ -548,12 +624,13 @@ void paintChart(QPainter& painter, const ChartGeometry& g, const ChartLines& lin
     paintVolumes(painter, g, volumes, lines, columns);
     painter.restore();
     paintChips(painter, g, columns, lines, settings.chipsPane);
+    paintIndicator(painter, g, columns, lines, settings.indicatorPane);
     paintMarks(painter, g, lines);
     painter.setPen(gridColour.darker(130));
     painter.drawRect(g.price);
     painter.drawRect(g.volume);
     paintCrosshair(painter, g, prices, volumes, lines, crosshair);
-    paintReadout(painter, g, lines, crosshair.slot.value_or(g.window.end() - 1));
+    paintReadout(painter, g, lines, settings.indicatorPane, crosshair.slot.value_or(g.window.end() - 1));
 }
 
 }  // namespace chart

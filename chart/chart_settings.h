@@ -9,6 +9,10 @@ namespace chart {
 
 // The pane of the day's chips under the volume, if any.
 enum class ChipsPane { None, Institutional, Margin };
+// The indicator pane at the bottom, if any.
+enum class IndicatorPane { None, Kd, Macd, Rsi };
+// The bars: a day, a week or a month each.
+enum class Period { Day, Week, Month };
 
 // What the user chose for the chart, kept between runs.
 struct ChartSettings {
@@ -16,6 +20,8 @@ struct ChartSettings {
     bool adjusted = false;                       // 還原權值
     bool logScale = false;
     ChipsPane chipsPane = ChipsPane::None;
+    IndicatorPane indicatorPane = IndicatorPane::None;
+    Period period = Period::Day;
 };
 
 inline constexpr int longestPeriod = 480;

@@ -10,6 +10,9 @@
 
 namespace chart {
 
+// One value per slot of a series; a day without one leaves a gap.
+using SlotValues = std::vector<std::optional<double>>;
+
 // One trading day of a security as the chart draws it; a price the day did
 // not have stays empty and leaves a gap, never a 0.
 struct Day {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chart/chart_lines.h"
 #include "chart/day_series.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_lines.h"
+#include "chart/chart_settings.h"
 #include "chart/day_series.h"
 
 #include <optional>
@@ -9,10 +10,8 @@
 
 namespace chart {
 
-// The bars a chart or a series shows: a day each (日K), a week from Monday
-// to Sunday (週K), or a calendar month (月K).
-enum class Period { Day, Week, Month };
-
+// The bars a chart or a series shows (Period, with the settings): a day
+// each (日K), a week from Monday to Sunday (週K), or a calendar month (月K).
 std::optional<Period> periodNamed(std::string_view name);  // "day", "week", "month"
 
 // The days gathered into bars of the period, each dated by its last trading

@@ -1,10 +1,13 @@
 #include "chart/price_chart.h"
 
+#include "chart/period_bars.h"
+
 #include "bridge/text.h"
 #include "dialogs/message_box.h"
 #include "tables/atomic_file.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,6 +27,8 @@ const QString averagesKey = QStringLiteral("chart/averages");
 const QString adjustedKey = QStringLiteral("chart/adjusted");
 const QString logScaleKey = QStringLiteral("chart/logScale");
 const QString chipsPaneKey = QStringLiteral("chart/chipsPane");
+const QString indicatorPaneKey = QStringLiteral("chart/indicatorPane");
+const QString periodKey = QStringLiteral("chart/period");
 
 ChartSettings loadSettings()
 {
@@ -34,6 +39,8 @@ ChartSettings loadSettings()
     settings.adjusted = stored.value(adjustedKey, false).toBool();
     settings.logScale = stored.value(logScaleKey, false).toBool();
     settings.chipsPane = static_cast<ChipsPane>(std::clamp(stored.value(chipsPaneKey, 0).toInt(), 0, 2));
+    settings.indicatorPane = static_cast<IndicatorPane>(std::clamp(stored.value(indicatorPaneKey, 0).toInt(), 0, 3));
+    settings.period = static_cast<Period>(std::clamp(stored.value(periodKey, 0).toInt(), 0, 2));
     return settings;
 }
 
@@ -71,6 +78,14 @@ PriceChart::PriceChart(QWidget* parent)
     marginButton->setChecked(m_settings.chipsPane == ChipsPane::Margin);
     connect(institutionalButton, &QToolButton::clicked, this, [this] { setChipsPane(ChipsPane::Institutional); });
     connect(marginButton, &QToolButton::clicked, this, [this] { setChipsPane(ChipsPane::Margin); });
+    for (const auto& [button, period] : {std::pair(dayButton, Period::Day), std::pair(weekButton, Period::Week),
+                                         std::pair(monthButton, Period::Month)}) {
+        button->setChecked(m_settings.period == period);
+        connect(button, &QToolButton::clicked, this, [this, period] { setPeriod(period); });
+    }
+    indicatorChoice->setCurrentIndex(static_cast<int>(m_settings.indicatorPane));
+    connect(indicatorChoice, &QComboBox::activated, this,
+            [this](int index) { setIndicatorPane(static_cast<IndicatorPane>(index)); });
     connect(windowButton, &QToolButton::clicked, this, &PriceChart::windowRequested);
     showNothing("請在表格中選一列，以畫出該證券的走勢。");
 }
@@ -89,7 +104,17 @@ QWidget* PriceChart::createToolBar()
     layout->addWidget(m_title);
     m_notes = new QLabel(bar);
     m_notes->setStyleSheet("color: #a05000");
+    // A long note is cut to the room there is, never widening the window;
+    // the whole of it is its tooltip.
+    m_notes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_notes, 1);
+    dayButton = toolButton(bar, "日K", true);
+    weekButton = toolButton(bar, "週K", true);
+    monthButton = toolButton(bar, "月K", true);
+    indicatorChoice = new QComboBox(bar);
+    indicatorChoice->addItems({"無指標", "KD", "MACD", "RSI"});
+    indicatorChoice->setFocusPolicy(Qt::NoFocus);  // the keys belong to the chart
+    layout->addWidget(indicatorChoice);
     adjustedButton = toolButton(bar, "還原權值", true);
     logScaleButton = toolButton(bar, "對數刻度", true);
     averagesButton = toolButton(bar, "均線...");
@@ -106,7 +131,7 @@ QString PriceChart::title() const
 
 QString PriceChart::notes() const
 {
-    return m_notes->text();
+    return m_notesText;
 }
 
 QString PriceChart::readout() const
@@ -131,7 +156,8 @@ QRectF PriceChart::chartArea() const
 ChartGeometry PriceChart::geometry() const
 {
     return geometryOf(chartArea(), QFontMetricsF(font()), m_window,
-                      {m_settings.chipsPane != ChipsPane::None, m_lines.chips.empty() ? 2 : 3});
+                      {m_settings.chipsPane != ChipsPane::None, m_settings.indicatorPane != IndicatorPane::None,
+                       m_lines.chips.empty() ? 2 : 3});
 }
 
 void PriceChart::showNothing(const QString& why)
@@ -151,17 +177,22 @@ void PriceChart::showSeries(DaySeries series, std::vector<PriceEvent> events, st
     m_events = std::move(events);
     m_chips = std::move(chips);
     m_why.clear();
-    const std::size_t total = m_series.days.size();
-    m_window.reset(total, m_chosenCount.value_or(slotsThatFit(geometry().price.width())));
-    m_crosshair = {};
+    showLatestBars();
+}
+
+void PriceChart::showLatestBars()
+{
     recompute();
+    m_window.reset(m_lines.series.days.size(), m_chosenCount.value_or(slotsThatFit(geometry().price.width())));
+    m_crosshair = {};
+    update();
 }
 
 // What is drawn follows the series and the settings; the window stays.
 void PriceChart::recompute()
 {
     m_lines = chartLines(m_series, m_events, m_settings);
-    m_lines.chips = m_chips;
+    m_lines.chips = periodChips(m_series, m_chips, m_settings.period);
     if (m_why.isEmpty()) {
         const bool adjusted = m_settings.adjusted && !m_lines.marks.empty();
         m_title->setText(bridge::screenText(m_series.code) + " " + bridge::screenText(m_series.name) +
@@ -182,8 +213,15 @@ void PriceChart::refreshNotes()
         notes << QStringLiteral("「Events」中沒有這段期間的除權息等事件，價格未還原：以「區間」收集，或執行 Project1 --collect-events 起日 迄日");
     if (m_settings.adjusted && m_lines.skippedEvents > 0)
         notes << QStringLiteral("%1 個事件缺少收盤價或參考價，未還原").arg(m_lines.skippedEvents);
-    m_notes->setText(notes.join(QStringLiteral("；")));
-    m_notes->setToolTip(m_notes->text());
+    m_notesText = notes.join(QStringLiteral("；"));
+    m_notes->setToolTip(m_notesText);
+    m_notes->setText(m_notes->fontMetrics().elidedText(m_notesText, Qt::ElideRight, m_notes->width()));
+}
+
+void PriceChart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_notes->setText(m_notes->fontMetrics().elidedText(m_notesText, Qt::ElideRight, m_notes->width()));
 }
 
 void PriceChart::setAveragePeriods(std::vector<int> periods)
@@ -206,6 +244,25 @@ void PriceChart::setChipsPane(ChipsPane pane)
     marginButton->setChecked(m_settings.chipsPane == ChipsPane::Margin);
     saveSettings();
     update();
+}
+
+void PriceChart::setIndicatorPane(IndicatorPane pane)
+{
+    m_settings.indicatorPane = pane;
+    indicatorChoice->setCurrentIndex(static_cast<int>(pane));
+    saveSettings();
+    recompute();
+}
+
+// The bars change, so the window starts again from the latest one.
+void PriceChart::setPeriod(Period period)
+{
+    m_settings.period = period;
+    for (const auto& [button, shown] : {std::pair(dayButton, Period::Day), std::pair(weekButton, Period::Week),
+                                        std::pair(monthButton, Period::Month)})
+        button->setChecked(shown == period);
+    saveSettings();
+    showLatestBars();
 }
 
 void PriceChart::setLogScale(bool logScale)
@@ -232,6 +289,8 @@ void PriceChart::saveSettings() const
     stored.setValue(adjustedKey, m_settings.adjusted);
     stored.setValue(logScaleKey, m_settings.logScale);
     stored.setValue(chipsPaneKey, static_cast<int>(m_settings.chipsPane));
+    stored.setValue(indicatorPaneKey, static_cast<int>(m_settings.indicatorPane));
+    stored.setValue(periodKey, static_cast<int>(m_settings.period));
 }
 
 void PriceChart::askForPeriods()
@@ -257,9 +316,14 @@ void PriceChart::paintEvent(QPaintEvent*)
     paintChart(painter, geometry(), m_lines, m_settings, m_crosshair);
 }
 
+// Showing the latest day, the chart keeps it on the right edge, as brokers'
+// charts do; scrolled back, it keeps the anchor in place.
 void PriceChart::zoomBy(double factor, std::size_t anchor)
 {
+    const bool atLatest = m_window.end() == m_window.total();
     m_window.zoom(factor, anchor);
+    if (atLatest)
+        m_window.pan(static_cast<std::ptrdiff_t>(m_window.total() - m_window.end()));
     m_chosenCount = m_window.count();
     update();
 }
@@ -345,6 +409,12 @@ void PriceChart::keyPressEvent(QKeyEvent* event)
         return zoomBy(0.8, at);
     case Qt::Key_Minus:
         return zoomBy(1.25, at);
+    case Qt::Key_D:
+        return setPeriod(Period::Day);
+    case Qt::Key_W:
+        return setPeriod(Period::Week);
+    case Qt::Key_M:
+        return setPeriod(Period::Month);
     default:
         QWidget::keyPressEvent(event);
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QToolButton;
 
@@ -40,6 +41,8 @@ public:
     void setLogScale(bool logScale);
     // One pane at a time: choosing the pane shown hides it.
     void setChipsPane(ChipsPane pane);
+    void setIndicatorPane(IndicatorPane pane);
+    void setPeriod(Period period);
     const ChartSettings& settings() const { return m_settings; }
 
     QString title() const;
@@ -58,6 +61,10 @@ public:
     QToolButton* averagesButton;
     QToolButton* institutionalButton;  // 三大法人
     QToolButton* marginButton;         // 融資融券
+    QToolButton* dayButton;            // 日K (key D)
+    QToolButton* weekButton;           // 週K (key W)
+    QToolButton* monthButton;          // 月K (key M)
+    QComboBox* indicatorChoice;        // 無指標, KD, MACD, RSI
     QToolButton* windowButton;
 
 signals:
@@ -73,11 +80,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWidget* createToolBar();
     void recompute();
+    // The bars again, the window at the latest of them.
+    void showLatestBars();
     void refreshNotes();
     void zoomBy(double factor, std::size_t anchor);
     void moveCrosshairTo(std::size_t slot);
@@ -89,6 +99,7 @@ private:
     QWidget* m_toolBar;
     QLabel* m_title;
     QLabel* m_notes;
+    QString m_notesText;  // whole; the label shows what fits
     QString m_why;  // shown when there is no series
     DaySeries m_series;  // as traded
     std::vector<PriceEvent> m_events;

@@ -132,6 +132,63 @@ TEST_F(PriceChartTest, TheChipsPanesAndTheReadoutTellTheDaysChips)
     EXPECT_EQ(chart->chipsReadout(), "") << "a code without chips has no chips line";
 }
 
+TEST_F(PriceChartTest, ZoomingInKeepsTheLatestDayOnTheRightUnlessScrolledBack)
+{
+    chart->showSeries(weekdays(1000));
+    const chart::SlotWindow& window = chart->slotWindow();
+    press(Qt::Key_Plus, 3);
+    EXPECT_EQ(window.end(), 1000u) << "the latest day stays in sight, on the right edge";
+    press(Qt::Key_Home);
+    const std::size_t first = window.first();
+    press(Qt::Key_Plus);
+    EXPECT_EQ(window.first(), first) << "scrolled back, the crosshair's day stays where it was";
+}
+
+TEST_F(PriceChartTest, WeekBarsAndTheIndicatorPaneFollowTheChoice)
+{
+    chart->showSeries(weekdays(100));  // twenty weeks, Monday to Friday
+    press(Qt::Key_W);
+    EXPECT_TRUE(chart->weekButton->isChecked());
+    EXPECT_EQ(chart->lines().series.days.size(), 20u);
+    EXPECT_EQ(chart->slotWindow().end(), 20u) << "the latest week in sight";
+    EXPECT_EQ(chart->lines().series.days[0].close, 104.0) << "Friday's close";
+    EXPECT_FALSE(chart->lines().indicators) << "no indicator until one is chosen";
+    EXPECT_TRUE(chart->geometry().indicator.isEmpty());
+    chart->setIndicatorPane(chart::IndicatorPane::Kd);
+    ASSERT_TRUE(chart->lines().indicators);
+    EXPECT_TRUE(chart->lines().indicators->k.back()) << "of the week bars";
+    EXPECT_FALSE(chart->geometry().indicator.isEmpty());
+    EXPECT_EQ(chart::PriceChart().settings().period, chart::Period::Week) << "kept for the next run";
+    press(Qt::Key_D);
+    EXPECT_EQ(chart->lines().series.days.size(), 100u);
+}
+
+// On an ex-dividend day the exchange's change is against the reference
+// price, not the close before the event.
+TEST_F(PriceChartTest, TheChangeOfAnExDividendDayIsAgainstItsReferencePrice)
+{
+    chart::DaySeries series = weekdays(30);
+    series.days[20].mark = "X";
+    series.days[20].change = 0.0;
+    chart->showSeries(series, {{series.days[20].date, 119.0, 115.0, "\xb0\xa3\xae\xa7"}});  // 除息
+    chart->setAdjusted(false);
+    press(Qt::Key_End);
+    press(Qt::Key_Left, 9);
+    ASSERT_EQ(chart->crosshair(), 20u);
+    EXPECT_TRUE(chart->readout().contains("收 120.00　漲跌 +5.00 (+4.35%)")) << chart->readout().toStdString();
+}
+
+TEST_F(PriceChartTest, ALongNoteNeverWidensTheChart)
+{
+    chart::DaySeries series = weekdays(30);
+    series.unreadableDates = 123456789;
+    series.duplicateDates = 987654321;
+    chart->setAdjusted(true);
+    chart->showSeries(series);
+    EXPECT_GT(chart->notes().size(), 60) << chart->notes().toStdString();
+    EXPECT_LT(chart->minimumSizeHint().width(), 900) << "cut to the room there is";
+}
+
 TEST_F(PriceChartTest, TogglesAndPeriodsAreKeptForTheNextRun)
 {
     chart->showSeries(weekdays(30));
