@@ -101,6 +101,9 @@ QWidget* PriceChart::createToolBar()
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
+    // The buttons keep their room; the title gives way in a narrow window.
+    m_title->setMinimumWidth(40);
+    m_title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     layout->addWidget(m_title);
     m_notes = new QLabel(bar);
     m_notes->setStyleSheet("color: #a05000");
