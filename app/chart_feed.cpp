@@ -9,14 +9,23 @@
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 
-ChartFeed::ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, collect::ChipsTables chips,
-                     Controls controls, QWidget* window)
-    : QObject(window), m_trades(trades), m_events(std::move(events)), m_chips(std::move(chips)), m_controls(controls),
-      m_window(window)
+
+ChartFeed::ChartFeed(const tables::Table& trades, const tables::Table& stocks, tables::FollowedTableFile directory,
+                     tables::FollowedTableFile events, collect::ChipsTables chips, Controls controls, QWidget* window)
+    : QObject(window), m_trades(trades), m_stocks(stocks), m_directory(std::move(directory)), m_events(std::move(events)),
+      m_chips(std::move(chips)), m_controls(controls), m_window(window)
 {
     grid::GridModel* model = m_controls.grid->model();
-    connect(m_controls.grid->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartFeed::refresh);
+    connect(m_controls.grid->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        m_chosenCode.clear();
+        refresh();
+    });
+    m_controls.chart->setCodeFinder([this](const QString& typed) { return findCodes(typed); });
+    connect(m_controls.chart, &chart::PriceChart::codeChosen, this, &ChartFeed::showChosen);
     connect(model, &QAbstractItemModel::modelReset, this, &ChartFeed::refresh);
     connect(model, &QAbstractItemModel::dataChanged, this, &ChartFeed::refresh);
     connect(m_controls.panel, &QTabWidget::currentChanged, this, &ChartFeed::refresh);
@@ -34,8 +43,9 @@ void ChartFeed::refresh()
         return;
     reported(m_window, [this] {
         const int record = m_trades.currentRecord();
-        const std::string_view code =
-            record >= 0 ? m_trades.text(record, tables::TradeField::StockId) : std::string_view();
+        const std::string_view code = !m_chosenCode.empty() ? std::string_view(m_chosenCode)
+                                      : record >= 0         ? m_trades.text(record, tables::TradeField::StockId)
+                                                            : std::string_view();
         if (code.empty())
             m_controls.chart->showNothing("請在表格中選一列，以畫出該證券的走勢。");
         else {
@@ -46,6 +56,44 @@ void ChartFeed::refresh()
         if (const auto text = m_events.takeNotice())
             emit notice(bridge::screenText(*text));
     })();
+}
+
+std::vector<chart::CodeCandidate> ChartFeed::findCodes(const QString& typed)
+{
+    std::map<QString, chart::CodeCandidate> found;
+    const tables::Column& collected = m_trades.column(tables::TradeField::StockId);
+    const auto offer = [&](std::string_view code, std::string_view name) {
+        const QString shownCode = bridge::screenText(std::string(code));
+        const QString shownName = bridge::screenText(std::string(name));
+        if (typed.isEmpty() || found.contains(shownCode) ||
+            !(shownCode.startsWith(typed, Qt::CaseInsensitive) || shownName.contains(typed, Qt::CaseInsensitive)))
+            return;
+        found[shownCode] = {shownCode, shownName, collected.pool().find(code).has_value()};
+    };
+    // The directory's names first: the watch list may hold a code without one.
+    const tables::Table& directory = m_directory.current();
+    for (int row = 0; row < directory.recordCount(); ++row)
+        offer(directory.text(row, tables::DirectoryField::StockId), directory.text(row, tables::DirectoryField::StockName));
+    for (int row = 0; row < m_stocks.recordCount(); ++row)
+        offer(m_stocks.text(row, tables::StockField::StockId), m_stocks.text(row, tables::StockField::StockName));
+    std::vector<chart::CodeCandidate> candidates;
+    for (auto& [code, candidate] : found)
+        candidates.push_back(std::move(candidate));
+    std::ranges::stable_sort(candidates, std::greater<>(), &chart::CodeCandidate::collected);
+    return candidates;
+}
+
+void ChartFeed::showChosen(const QString& code)
+{
+    const std::string chosen = bridge::coreText(code);
+    if (m_trades.findAll(tables::TradeField::StockId, chosen).empty()) {
+        const std::vector<chart::CodeCandidate> found = findCodes(code);
+        const auto entry = std::ranges::find(found, code, &chart::CodeCandidate::code);
+        emit collectOffered(code, entry == found.end() ? QString() : entry->name);
+        return;
+    }
+    m_chosenCode = chosen;
+    refresh();
 }
 
 std::vector<chart::DayChips> ChartFeed::chipsOf(const chart::DaySeries& series)

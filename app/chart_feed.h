@@ -32,8 +32,9 @@ public:
         grid::DBGrid* grid;
     };
 
-    ChartFeed(const tables::Table& trades, tables::FollowedTableFile events, collect::ChipsTables chips, Controls controls,
-              QWidget* window);
+    // stocks: the watch list; directory: the directory of securities, both for finding a code by typing.
+    ChartFeed(const tables::Table& trades, const tables::Table& stocks, tables::FollowedTableFile directory,
+              tables::FollowedTableFile events, collect::ChipsTables chips, Controls controls, QWidget* window);
 
     void refresh();
     // While the chart's tab is chosen, the panel takes three fifths of what
@@ -43,15 +44,24 @@ public:
 signals:
     // What to tell the user of the events and chips files as they were read.
     void notice(const QString& text);
+    // A code found by typing that Trade holds no day of (UTF-8 code and name).
+    void collectOffered(const QString& code, const QString& name);
 
 private:
+    // The codes the typed text finds: of the directory and the watch list,
+    // collected ones first, then by code.
+    std::vector<chart::CodeCandidate> findCodes(const QString& typed);
+    void showChosen(const QString& code);
     // The series' days' chips; none when no file holds any of the code.
     std::vector<chart::DayChips> chipsOf(const chart::DaySeries& series);
 
     const tables::Table& m_trades;
+    const tables::Table& m_stocks;
+    tables::FollowedTableFile m_directory;
     tables::FollowedTableFile m_events;
     collect::ChipsTables m_chips;
     Controls m_controls;
     QWidget* m_window;
     std::optional<int> m_panelHeightBeforeChart;  // while the chart's tab is chosen
+    std::string m_chosenCode;  // found by typing (code page 950), shown until the grid's row moves
 };

@@ -8,6 +8,7 @@
 
 #include "bridge/dates.h"
 #include "bridge/text.h"
+#include "dialogs/message_box.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 
@@ -41,7 +42,10 @@ TForm1::TForm1(const tables::RegionalSettings& regionalSettings, ProgramOptions 
     setFont(pixelFont("Arial", 12));
     createControls();
     m_legacyRun = m_runs.legacyRun(*WebBrowser1->page(), legacyRunView());
-    m_chartFeed = new ChartFeed(dxMemData1, tables::FollowedTableFile(tables::makeEventTable(settings), m_dataFiles.eventFile()),
+    m_chartFeed = new ChartFeed(dxMemData1, dxMemData2,
+                                tables::FollowedTableFile(tables::makeDirectoryTable(settings),
+                                                          watch::DirectoryFile(m_dataFiles.folder()).path()),
+                                tables::FollowedTableFile(tables::makeEventTable(settings), m_dataFiles.eventFile()),
                                 collect::ChipsTables(m_dataFiles.folder(), settings),
                                 {cxPageControl1, chartTab, chartWindow, priceChart, dxDBGrid1}, this);
     m_tradeReading = new TradeFileReading(m_tradeStore, this);
@@ -202,6 +206,17 @@ void TForm1::connectCommands()
         setStatusText(reading ? QStringLiteral("正在讀取「Trade」…") : QString());
     });
     connect(m_chartFeed, &ChartFeed::notice, this, [this](const QString& text) { setStatusText(text); });
+    connect(m_chartFeed, &ChartFeed::collectOffered, this, [this](const QString& code, const QString& name) {
+        const auto answer = dialogs::MessageBox::show(
+            this, QMessageBox::Question, QCoreApplication::applicationName(),
+            QStringLiteral("「Trade」中還沒有 %1 %2 的資料。要在「清單」加入它嗎？加入的代號會立即收集。").arg(code, name),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        watchListDialog->show();
+        watchListDialog->raise();
+        watchListDialog->codeEdit->setText(code);
+    });
     connect(m_dataFolder, &DataFolderFollower::statusChanged, this, [this](const QString& text) { setStatusText(text); });
     connect(m_dataFolder, &DataFolderFollower::stockListReread, this, [this] {
         if (watchListDialog->isVisible())

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -55,12 +56,19 @@ QToolButton* toolButton(QWidget* bar, const QString& caption, bool checkable = f
     return button;
 }
 
+// A digit or a character of a name starts the search; letters stay the chart's keys.
+bool startsSearch(const QString& text)
+{
+    return !text.isEmpty() && (text.front().isDigit() || text.front().unicode() > 0x7f);
+}
+
 }  // namespace
 
 PriceChart::PriceChart(QWidget* parent)
     : QWidget(parent), m_toolBar(createToolBar()), m_settings(loadSettings())
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setMinimumHeight(160);
     setAutoFillBackground(true);
@@ -87,6 +95,9 @@ PriceChart::PriceChart(QWidget* parent)
     connect(indicatorChoice, &QComboBox::activated, this,
             [this](int index) { setIndicatorPane(static_cast<IndicatorPane>(index)); });
     connect(windowButton, &QToolButton::clicked, this, &PriceChart::windowRequested);
+    m_search = new CodeSearch([this](const QString& typed) { return m_finder ? m_finder(typed) : std::vector<CodeCandidate>{}; },
+                              this);
+    connect(m_search, &CodeSearch::chosen, this, &PriceChart::codeChosen);
     showNothing("請在表格中選一列，以畫出該證券的走勢。");
 }
 
@@ -392,8 +403,23 @@ void PriceChart::leaveEvent(QEvent*)
     update();
 }
 
+void PriceChart::setCodeFinder(CodeSearch::Finder finder)
+{
+    m_finder = std::move(finder);
+}
+
+// A name typed through an input method arrives whole.
+void PriceChart::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (startsSearch(event->commitString()))
+        m_search->start(event->commitString());
+    event->accept();
+}
+
 void PriceChart::keyPressEvent(QKeyEvent* event)
 {
+    if (startsSearch(event->text()))
+        return m_search->start(event->text());
     if (m_window.total() == 0)
         return QWidget::keyPressEvent(event);
     const std::size_t last = m_window.total() - 1;

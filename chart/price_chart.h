@@ -3,6 +3,7 @@
 #include "chart/chart_geometry.h"
 #include "chart/chart_lines.h"
 #include "chart/chart_painter.h"
+#include "chart/code_search.h"
 
 #include <QWidget>
 
@@ -39,6 +40,10 @@ public:
     void setAveragePeriods(std::vector<int> periods);
     void setAdjusted(bool adjusted);
     void setLogScale(bool logScale);
+    // Where the search finds codes; without one, typing finds nothing.
+    void setCodeFinder(CodeSearch::Finder finder);
+    CodeSearch* codeSearch() const { return m_search; }
+
     // One pane at a time: choosing the pane shown hides it.
     void setChipsPane(ChipsPane pane);
     void setIndicatorPane(IndicatorPane pane);
@@ -70,6 +75,8 @@ public:
 signals:
     // The user asks for the chart in a window of its own.
     void windowRequested();
+    // The user chose a code in the search (UTF-8 code).
+    void codeChosen(const QString& code);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +87,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -99,6 +107,8 @@ private:
     QWidget* m_toolBar;
     QLabel* m_title;
     QLabel* m_notes;
+    CodeSearch* m_search;
+    CodeSearch::Finder m_finder;
     QString m_notesText;  // whole; the label shows what fits
     QString m_why;  // shown when there is no series
     DaySeries m_series;  // as traded

@@ -1004,6 +1004,46 @@ TEST_F(WindowTest, ClosingDuringTheDirectoryRefreshWritesNothing)
     EXPECT_FALSE(QFile::exists(dataFile("Securities")));
 }
 
+// Typing in the chart finds a code of the directory or the watch list; one
+// Trade holds no day of is offered to the watch list, which collects it.
+TEST_F(WindowTest, ACodeIsFoundByTypingAndOneNotCollectedIsOffered)
+{
+    writeStockList({"2330", "1101"});
+    server.serve(twseAnswerPath(QDate(2023, 1, 30)), twseAnswerFor(QDate(2023, 1, 30)), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    run(*form, QDate(2023, 1, 30));
+    form->cxPageControl1->setCurrentWidget(form->chartTab);
+    chart::PriceChart& drawn = *form->priceChart;
+    QTest::keyClicks(&drawn, "2");
+    const chart::CodeSearch& search = *drawn.codeSearch();
+    ASSERT_TRUE(search.isVisible());
+    QTest::keyClicks(search.field(), "3");
+    ASSERT_GE(search.list()->count(), 1);
+    EXPECT_EQ(search.list()->item(0)->text(), "2330  台積電") << "collected codes first";
+    QTest::keyClick(search.field(), Qt::Key_Return);
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_EQ(drawn.title(), "2330 台積電");
+
+    QKeyEvent name(QEvent::KeyPress, 0, Qt::NoModifier, "富");  // a name's first character
+    QCoreApplication::sendEvent(&drawn, &name);
+    ASSERT_TRUE(search.isVisible());
+    EXPECT_EQ(search.list()->item(0)->text(), "2881  富邦金（未收集）") << "names that hold what is typed";
+    QTest::keyClick(search.field(), Qt::Key_Escape);
+    EXPECT_FALSE(search.isVisible()) << "Esc leaves";
+    QTest::keyClicks(&drawn, "2");
+    QTest::keyClicks(search.field(), "88");  // the field has the keys once it is open
+    ASSERT_EQ(search.list()->count(), 1);
+    EXPECT_EQ(search.list()->item(0)->text(), "2881  富邦金（未收集）");
+    MessageBox::answerWith(QMessageBox::Yes);
+    QTest::keyClick(search.field(), Qt::Key_Return);
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].text.toStdString(), testing::StartsWith("「Trade」中還沒有 2881 富邦金 的資料"));
+    EXPECT_TRUE(form->watchListDialog->isVisible());
+    EXPECT_EQ(form->watchListDialog->codeEdit->text(), "2881");
+    EXPECT_EQ(drawn.title(), "2330 台積電") << "the chart stays where it was";
+}
+
 // In a window of its own the chart keeps following the grid, whichever tab is chosen.
 TEST_F(WindowTest, TheChartOpensInAWindowOfItsOwnAndComesBack)
 {
