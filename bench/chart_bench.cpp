@@ -1,7 +1,8 @@
 // The chart of one security out of a million records: its days found, the
 // chart drawn when the grid moves to another security of 5,000 or of 250
-// days (three averages and the adjusted series, painted), a zoom step over
-// every one of 5,000 days, and the first chart of the tab.
+// days (three averages and the adjusted series, painted; also as week bars
+// with the KD pane, and among ten million records), a zoom step over every
+// one of 5,000 days, and the first chart of the tab.
 // Run: build/bench/chart_bench
 #include "bench/trade_data.h"
 
@@ -65,13 +66,18 @@ struct ShownChart {
     QImage screen{1000, 560, QImage::Format_RGB32};
 };
 
-// The grid moving between two securities: each switch draws the other one.
-void switchBetweenSecurities(benchmark::State& state, int securities, int days)
+// The grid moving between two securities: each switch draws the other one,
+// as days, or with everything on: week bars and the KD pane.
+void switchBetweenSecurities(benchmark::State& state, int securities, int days, bool everythingOn = false)
 {
     const tables::Table trades = tradesOf(securities, days);
     const std::vector<std::string> codes = {codeOf(trades, 0), codeOf(trades, 1)};
     const tables::Table events = eventsOf(codes, days);
     ShownChart shown;
+    if (everythingOn) {
+        shown.chart.setPeriod(chart::Period::Week);
+        shown.chart.setIndicatorPane(chart::IndicatorPane::Kd);
+    }
     std::size_t which = 0;
     for (auto _ : state) {
         const std::string& code = codes[which ^= 1];
@@ -142,6 +148,8 @@ BENCHMARK(adjustedSeriesOfOneSecurity)->Unit(benchmark::kMillisecond)->Repetitio
 BENCHMARK_CAPTURE(seriesOfOneSecurity, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_5000, 200, 5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, wholeMarket_days_4400, 2300, 4400)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(switchBetweenSecurities, weekBarsAndKd_days_5000, 200, 5000, true)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(switchBetweenSecurities, weekBarsAndKd_wholeMarket_days_4400, 2300, 4400, true)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(switchBetweenSecurities, days_250, 4000, 250)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(zoomStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(firstChart)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
