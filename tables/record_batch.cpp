@@ -7,21 +7,8 @@
 #include <stdexcept>
 
 namespace tables {
-namespace {
 
-double valueOf(double number)
-{
-    return number;
-}
-
-double valueOf(PlainDecimal number)
-{
-    return number.value();
-}
-
-}  // namespace
-
-RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
+RecordBatch::Part::Part(RecordBatch& batch, int first, int end, const std::vector<int>& slots)
     : m_batch(batch), m_first(first), m_end(end), m_decimalSeparator(batch.m_table.settings().decimalSeparator),
       m_pools(batch.m_table.fieldCount()), m_poolTextIsCp950(batch.m_table.fieldCount(), std::vector<bool>{true}),
       m_lastDates(batch.m_table.fieldCount())
@@ -29,6 +16,11 @@ RecordBatch::Part::Part(RecordBatch& batch, int first, int end)
     for (int field = 0; field < batch.m_table.fieldCount(); ++field) {
         const Field& definition = batch.m_table.field(field);
         m_targets.push_back({definition.kind, definition.calculated, definition.width, &batch.column(field)});
+    }
+    for (const int field : slots) {
+        const bool number = field >= 0 && !m_targets[field].calculated && m_targets[field].kind != FieldKind::Text &&
+                            m_targets[field].kind != FieldKind::Date;
+        m_slots.push_back({field, number ? m_targets[field].column : nullptr});
     }
 }
 
@@ -92,13 +84,6 @@ bool RecordBatch::Part::setDate(int field, std::string_view text)
     }
     setNumber(*m_targets[field].column, field, last.value);
     return last.cp950;
-}
-
-template <typename Number>
-void RecordBatch::Part::setNumber(Column& column, int field, Number number)
-{
-    if (!column.trySetNumber(m_row, number))
-        m_misfits.push_back({m_row, field, valueOf(number)});
 }
 
 RecordBatch::RecordBatch(Table& table, int count)

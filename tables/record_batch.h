@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/cp950.h"
+#include "tables/number_text.h"
 #include "tables/table.h"
 
 #include <string>
@@ -22,9 +24,12 @@ public:
     // nothing while they fill.
     class alignas(64) Part {
     public:
-        Part(RecordBatch& batch, int first, int end);
+        // Its lines' values go, in order, to the fields slots names; -1 for
+        // a value that goes to none.
+        Part(RecordBatch& batch, int first, int end, const std::vector<int>& slots);
         int first() const { return m_first; }
         int end() const { return m_end; }
+        std::size_t slotCount() const { return m_slots.size(); }
 
         // Starts the part's next record; a record started again before it
         // is finished is dropped.
@@ -34,6 +39,21 @@ public:
         // text must be followed by plainDecimalPadding bytes that are ours
         // to read, as a value in a file's block is.
         bool setText(int field, std::string_view text);
+        // The same for the value in slot of a line. Inline for the number a
+        // field keeps as a number, as a file gives ten a record: a call
+        // each would cost more than reading most of them.
+        bool setSlotText(std::size_t slot, std::string_view text)
+        {
+            const Slot& target = m_slots[slot];
+            if (target.numbers && !text.empty()) {
+                if (const auto plain = readPaddedPlainDecimal(text, m_decimalSeparator)) {
+                    m_givenFields |= std::uint64_t{1} << target.field;
+                    setNumber(*target.numbers, target.field, *plain);
+                    return true;
+                }
+            }
+            return target.field >= 0 ? setText(target.field, text) : isCp950Text(text);
+        }
         // The fields the record was given no text for are left empty.
         void finishRecord();
 
@@ -46,6 +66,10 @@ public:
             bool calculated;
             std::size_t width;
             Column* column;
+        };
+        struct Slot {
+            int field;        // -1 for none
+            Column* numbers;  // of a stored number field, read inline; else none
         };
         struct LastDate {
             std::string text;
@@ -64,7 +88,13 @@ public:
         bool setDate(int field, std::string_view text);
         // A double, or a PlainDecimal as a file gives it.
         template <typename Number>
-        void setNumber(Column& column, int field, Number number);
+        void setNumber(Column& column, int field, Number number)
+        {
+            if (!column.trySetNumber(m_row, number))
+                m_misfits.push_back({m_row, field, valueOf(number)});
+        }
+        static double valueOf(double number) { return number; }
+        static double valueOf(PlainDecimal number) { return number.value(); }
 
         RecordBatch& m_batch;
         int m_first;
@@ -73,6 +103,7 @@ public:
         std::size_t m_row = 0;              // in the table
         std::uint64_t m_givenFields = 0;    // of the record started last, a bit a field
         std::vector<Target> m_targets;      // per field
+        std::vector<Slot> m_slots;
         char m_decimalSeparator;
         std::vector<StringPool> m_pools;   // per text field
         std::vector<std::vector<bool>> m_poolTextIsCp950;  // per text field, by id

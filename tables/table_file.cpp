@@ -150,13 +150,13 @@ struct FilledRecord {
 };
 
 // A line of a file's block: its values are followed by the block's padding.
-FilledRecord fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, std::string_view line)
+FilledRecord fillRecord(RecordBatch::Part& part, std::string_view line)
 {
     static_assert(FileBlocks::padding >= plainDecimalPadding);
     FilledRecord record;
     record.values = forEachValue(line, [&](std::size_t index, std::string_view value) {
-        if (index < slots.size())
-            record.cp950 &= slots[index] >= 0 ? part.setText(slots[index], value) : isCp950Text(value);
+        if (index < part.slotCount())
+            record.cp950 &= part.setSlotText(index, value);
     });
     return record;
 }
@@ -168,8 +168,8 @@ FilledRecord fillRecord(RecordBatch::Part& part, const std::vector<int>& slots, 
 // saved by another editor still serve. Each is a problem. Without a header
 // line (named: false) a short line is no news: that file is read by position
 // and is already unwritable for its missing header.
-std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int>& slots, bool named,
-                                  std::span<const std::string_view> lines, std::size_t firstLine)
+std::vector<LineProblem> fillPart(RecordBatch::Part& part, bool named, std::span<const std::string_view> lines,
+                                  std::size_t firstLine)
 {
     std::vector<LineProblem> problems;
     for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -182,20 +182,20 @@ std::vector<LineProblem> fillPart(RecordBatch::Part& part, const std::vector<int
         FilledRecord record;
         try {
             part.startRecord();
-            record = fillRecord(part, slots, line);
+            record = fillRecord(part, line);
         } catch (const Error& error) {
             const std::size_t fields = fieldCount(line);
-            problem(fields - endingTab > slots.size() ? fieldCountCause(fields, slots.size()) : error.what());
+            problem(fields - endingTab > part.slotCount() ? fieldCountCause(fields, part.slotCount()) : error.what());
             continue;
         }
         const std::size_t fields = record.values + endingTab;
-        if (record.values > slots.size()) {
-            problem(fieldCountCause(fields, slots.size()));
+        if (record.values > part.slotCount()) {
+            problem(fieldCountCause(fields, part.slotCount()));
             continue;
         }
         part.finishRecord();
-        if (fields != slots.size() && named)
-            problem(fieldCountCause(fields, slots.size()));
+        if (fields != part.slotCount() && named)
+            problem(fieldCountCause(fields, part.slotCount()));
         else if (!record.cp950)
             problem(encodingCause(line));
     }
@@ -214,12 +214,12 @@ std::vector<LineProblem> readRecords(Table& table, const std::vector<int>& slots
     std::vector<RecordBatch::Part> parts;
     std::vector<std::size_t> firstLines;
     for (int first = 0; const auto& run : runs) {
-        parts.emplace_back(batch, first, first + static_cast<int>(run.size()));
+        parts.emplace_back(batch, first, first + static_cast<int>(run.size()), slots);
         firstLines.push_back(firstLine + static_cast<std::size_t>(first));
         first = parts.back().end();
     }
     const auto outcomes =
-        sideBySide(parts.size(), [&](std::size_t part) { return fillPart(parts[part], slots, named, runs[part], firstLines[part]); });
+        sideBySide(parts.size(), [&](std::size_t part) { return fillPart(parts[part], named, runs[part], firstLines[part]); });
     batch.keep(parts);
     std::vector<LineProblem> problems;
     for (const auto& outcome : outcomes)
