@@ -9,23 +9,6 @@ std::uint64_t mix(std::uint64_t value)
     return value ^ (value >> 32);
 }
 
-// Eight bytes at a time, one multiply each.
-std::uint64_t hashOf(std::string_view text)
-{
-    std::uint64_t hash = text.size();
-    std::uint64_t word = 0;
-    unsigned filled = 0;
-    for (const char byte : text) {
-        word |= std::uint64_t(static_cast<unsigned char>(byte)) << (8 * filled);
-        if (++filled == 8) {
-            hash = mix(hash ^ word);
-            word = 0;
-            filled = 0;
-        }
-    }
-    return mix(hash ^ word);
-}
-
 // Codes, names and dates are a few bytes long, where a loop beats a call.
 bool sameText(std::string_view a, std::string_view b)
 {
@@ -45,6 +28,16 @@ std::uint64_t slotValue(std::uint64_t hash, std::uint32_t id)
 
 }  // namespace
 
+// Eight bytes at a time, one multiply each.
+std::uint64_t StringPool::hashOf(std::string_view text)
+{
+    std::uint64_t hash = text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8)
+        hash = mix(hash ^ wordOf(text.data() + at, 8));
+    return mix(hash ^ wordOf(text.data() + at, text.size() - at));
+}
+
 StringPool::StringPool()
 {
     clear();
@@ -62,12 +55,14 @@ std::size_t StringPool::slotOf(std::string_view text, std::uint64_t hash) const
 
 std::uint32_t StringPool::intern(std::string_view text)
 {
-    // Records come date by date with the codes in the same order each day,
-    // so the text that followed the last one before mostly follows it again,
-    // and the same date follows itself.
     const std::uint32_t guess = m_followedBy[m_lastId];
     if (sameText(m_texts[guess], text))
         return m_lastId = guess;
+    return internUnguessed(text);
+}
+
+std::uint32_t StringPool::internUnguessed(std::string_view text)
+{
     // A field of a handful of texts (the change's mark) follows no order:
     // looking through them costs less than a hash.
     constexpr std::size_t handful = 8;
@@ -84,7 +79,9 @@ std::uint32_t StringPool::intern(std::string_view text)
         id = std::uint32_t(slot) - 1;
     } else {
         id = static_cast<std::uint32_t>(m_texts.size());
-        m_texts.push_back(m_storage.emplace_back(text));
+        // The NULs let internPadded read a short text as one word.
+        const std::string& stored = m_storage.emplace_back(std::string(text).append(padding, '\0'));
+        m_texts.push_back(std::string_view(stored).substr(0, text.size()));
         m_followedBy.push_back(id);
         slot = slotValue(hash, id);
         if (m_texts.size() * 2 > m_slots.size())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -24,7 +25,28 @@ namespace tables {
 class StringPool {
 public:
     StringPool();
+    // Records come date by date with the codes in the same order each day,
+    // so the text that followed the last one before mostly follows it
+    // again, and the same date follows itself: that guess is tried first.
     std::uint32_t intern(std::string_view text);
+    // Bytes past a text's end that internPadded reads.
+    static constexpr std::size_t padding = 8;
+    // The same for a text followed by padding bytes that are ours to read, as a value in a file's block is: the guess is tried inline, and
+    // a code, a name or a date of up to eight bytes is compared to it as
+    // one word.
+    std::uint32_t internPadded(std::string_view text)
+    {
+        const std::string_view guess = m_texts[m_followedBy[m_lastId]];
+        if (guess.size() == text.size() && text.size() - 1 < padding) {
+            std::uint64_t ours = 0;
+            std::uint64_t given = 0;
+            std::memcpy(&ours, guess.data(), sizeof ours);
+            std::memcpy(&given, text.data(), sizeof given);
+            if (((ours ^ given) & (~std::uint64_t{0} >> (64 - 8 * text.size()))) == 0)
+                return m_lastId = m_followedBy[m_lastId];
+        }
+        return internUnguessed(text);
+    }
     std::optional<std::uint32_t> find(std::string_view text) const;
     std::string_view text(std::uint32_t id) const { return m_texts[id]; }
     std::size_t size() const { return m_texts.size(); }
@@ -33,11 +55,32 @@ public:
     static constexpr std::uint32_t emptyId = 0;
 
 private:
+    // Up to eight bytes as one word, the first byte lowest, without reading
+    // past them: a name or a code is hashed a word at a time.
+    static std::uint64_t wordOf(const char* bytes, std::size_t count)
+    {
+        std::uint64_t word = 0;
+        if (count >= 8) {
+            std::memcpy(&word, bytes, 8);
+        } else if (count >= 4) {
+            std::uint32_t low = 0;
+            std::uint32_t high = 0;
+            std::memcpy(&low, bytes, 4);
+            std::memcpy(&high, bytes + count - 4, 4);
+            word = low | std::uint64_t{high} << (8 * (count - 4));
+        } else if (count > 0) {
+            const auto byte = [&](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * at); };
+            word = byte(0) | byte(count / 2) | byte(count - 1);
+        }
+        return word;
+    }
+    static std::uint64_t hashOf(std::string_view text);
+    std::uint32_t internUnguessed(std::string_view text);
     // The slot that holds text's id, or the free one where it would go.
     std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
     void grow();
 
-    std::deque<std::string> m_storage;      // a deque keeps each text's bytes in place as it grows
+    std::deque<std::string> m_storage;      // each text and padding NULs; a deque keeps them in place as it grows
     std::vector<std::string_view> m_texts;  // by id
     std::vector<std::uint64_t> m_slots;     // the hash's upper half and id + 1; 0 is free
     std::vector<std::uint32_t> m_followedBy;  // by id: the id interned after it last time

@@ -63,8 +63,9 @@ bool RecordBatch::Part::setText(int field, std::string_view text)
 // distinct text is looked at once.
 bool RecordBatch::Part::setTextValue(int field, std::string_view text, std::size_t width)
 {
+    static_assert(plainDecimalPadding >= StringPool::padding);
     const std::string_view kept = cutToWidth(text, width);
-    const std::uint32_t id = m_pools[field].intern(kept);
+    const std::uint32_t id = m_pools[field].internPadded(kept);
     m_targets[field].column->setTextId(m_row, id);
     if (kept.size() != text.size())
         return isCp950Text(text);
