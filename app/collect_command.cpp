@@ -149,7 +149,11 @@ int collectWithoutWindow(const ProgramOptions& options, const CollectDates& date
     // the run names the rest and ends as one that failed.
     bool listWhole = true;
     try {
-        files.loadStockList(stocks);
+        // A new folder's missing list is an empty one: the run still keeps the directory.
+        if (std::filesystem::exists(files.stockListFile()))
+            files.loadStockList(stocks);
+        else
+            stocks.open();
     } catch (const std::exception& error) {
         tellError(error.what());
         listWhole = false;

@@ -49,8 +49,10 @@ std::optional<ListRequest> listRequest(const QCommandLineParser& parser)
             continue;
         if (request)
             throw CommandLineError("--list, --list-add and --list-remove: one at a time");
-        request = ListRequest{action, parser.positionalArguments()};
+        request = ListRequest{action, parser.positionalArguments(), parser.isSet("add-unknown")};
     }
+    if (parser.isSet("add-unknown") && (!request || request->action != Action::Add))
+        throw CommandLineError("--add-unknown goes with --list-add");
     if (request && (request->action == Action::Show) != request->codes.isEmpty())
         throw CommandLineError(request->action == Action::Show ? "--list takes no codes"
                                                                : "--list-add and --list-remove take one code or more");
@@ -150,13 +152,15 @@ CommandLine readCommandLine(const QStringList& arguments, const tables::Regional
     parser.addOptions({
         {"list", "Prints the watch list StockID: code, name, market, and what the exchanges' answers said "
                  "otherwise (a new name, the other market, not seen for 10 trading days or more)."},
-        {"list-add", "Adds the codes to StockID with their names and markets from the directory of securities "
+        {"list-add", "Adds the codes, or the securities of exact names, to StockID with their names and markets from the directory of securities "
                      "(Securities, kept by every collection). Exits 1, changing nothing, for a code it does not know."},
-        {"list-remove", "Removes the codes from StockID."},
+        {"list-remove", "Removes the codes from StockID. Exits 1, naming them, for codes that were not in it."},
+        {"add-unknown", "With --list-add: adds codes the directory does not know as well, as typed."},
     });
     parser.addPositionalArgument("FROM [TO]",
                                  "With --collect or --collect-events: the dates, as yyyy-mm-dd or in the short date format.");
-    parser.addPositionalArgument("CODE...", "With --list-add or --list-remove: security codes.");
+    parser.addPositionalArgument("CODE...", "With --list-add or --list-remove: security codes (blanks, full-width "
+                                            "digits and letter case do not matter); with --list-add also names.");
     if (!parser.parse(arguments))
         throw CommandLineError(parser.errorText().toStdString());
     if (parser.isSet("help"))

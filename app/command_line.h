@@ -31,11 +31,12 @@ struct SeriesRequest {
     bool indicators = false;
 };
 
-// --list, --list-add CODE..., --list-remove CODE...: the watch list "StockID".
+// --list, --list-add CODE|NAME... [--add-unknown], --list-remove CODE...: the watch list "StockID".
 struct ListRequest {
     enum class Action { Show, Add, Remove };
     Action action = Action::Show;
-    QStringList codes;
+    QStringList codes;          // codes or names, as typed
+    bool addUnknown = false;    // --add-unknown: codes the directory does not know too
 };
 
 struct CommandLine {

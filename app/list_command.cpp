@@ -6,6 +6,7 @@
 #include "tables/data_files.h"
 #include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
+#include "watch/code_entry.h"
 #include "watch/directory.h"
 #include "watch/watch_list.h"
 
@@ -22,46 +23,62 @@ std::string screen(std::string_view cp950)
 
 void show(const tables::Table& stocks, const tables::Table& directory, const std::vector<std::chrono::sys_days>& days)
 {
+    std::cout << "代號\t名稱\t市場\t附註\n";
     for (int row = 0; row < stocks.recordCount(); ++row) {
         const std::string news = screen(watch::newsText(watch::standingOf(stocks, row, directory, days)));
         std::cout << screen(stocks.text(row, StockField::StockId)) << '\t' << screen(stocks.text(row, StockField::StockName))
-                  << '\t' << screen(stocks.text(row, StockField::StockKind)) << (news.empty() ? "" : "\t" + news) << '\n';
+                  << '\t' << screen(stocks.text(row, StockField::StockKind)) << '\t' << news << '\n';
     }
     std::cout.flush();
 }
 
-// Every code or none: a script learns of a typo before the list changes.
-int add(const watch::WatchListFile& list, const QStringList& codes, const tables::Table& directory)
+// Every entry or none: a script learns of a typo before the list changes.
+// An entry is a code or an exact name; an unknown code goes in only when asked.
+int add(const watch::WatchListFile& list, const ListRequest& request, const tables::Table& directory)
 {
+    std::vector<std::string> codes;
     bool known = true;
-    for (const QString& code : codes) {
-        if (!watch::entryOf(directory, tables::toCp950(code.toStdString()))) {
-            std::cerr << "證券目錄中沒有代號 " << code.toStdString()
-                      << "（目錄由 RUN、區間與 --collect 收集時更新）" << std::endl;
+    for (const QString& typed : request.codes) {
+        const std::string entry = typed.toStdString();
+        if (const auto code = watch::codeFor(entry, directory)) {
+            codes.push_back(*code);
+        } else if (request.addUnknown) {
+            codes.push_back(tables::toCp950(watch::cleanCode(entry)));
+        } else {
+            std::cerr << "證券目錄中沒有代號或名稱「" << entry << "」（目錄由 RUN、區間與 --collect 收集時更新；"
+                      << "確定要加入未知的代號，請加上 --add-unknown）" << std::endl;
             known = false;
         }
     }
     if (!known)
         return 1;
-    for (const QString& code : codes) {
-        const std::string core = tables::toCp950(code.toStdString());
-        if (list.add(core, directory) == watch::WatchListFile::Added::AlreadyListed) {
-            std::cout << code.toStdString() << " 已在清單中\n";
+    for (const std::string& code : codes) {
+        if (list.add(code, directory, true) == watch::WatchListFile::Added::AlreadyListed) {
+            std::cout << screen(code) << " 已在清單中\n";
             continue;
         }
-        const auto entry = watch::entryOf(directory, core);
-        std::cout << "已加入 " << code.toStdString() << ' ' << screen(entry->name) << "（" << screen(entry->market) << "）\n";
+        const auto entry = watch::entryOf(directory, code);
+        std::cout << "已加入 " << screen(code)
+                  << (entry ? " " + screen(entry->name) + "（" + screen(entry->market) + "）" : std::string("（證券目錄中沒有此代號）"))
+                  << '\n';
     }
     return 0;
 }
 
+// Exit 1 when any code was not in the list, each named.
 int remove(const watch::WatchListFile& list, const QStringList& codes)
 {
-    for (const QString& code : codes) {
-        const bool removed = list.remove(tables::toCp950(code.toStdString()));
-        std::cout << (removed ? "已移除 " : "不在清單中：") << code.toStdString() << '\n';
+    int status = 0;
+    for (const QString& typed : codes) {
+        const std::string code = watch::cleanCode(typed.toStdString());
+        if (list.remove(tables::toCp950(code))) {
+            std::cout << "已移除 " << code << '\n';
+        } else {
+            std::cerr << "不在清單中：" << code << std::endl;
+            status = 1;
+        }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -85,7 +102,7 @@ int editWatchList(const ProgramOptions& options, const ListRequest& request, con
         }
         case Action::Add:
             tables::requireWritableFolder(options.dataDir);
-            return add(list, request.codes, directory);
+            return add(list, request, directory);
         case Action::Remove:
             tables::requireWritableFolder(options.dataDir);
             return remove(list, request.codes);

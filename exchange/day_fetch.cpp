@@ -114,7 +114,10 @@ void DayFetch::take(Market market, const QByteArray& body)
     if (!answer.hasQuotes && market == Market::Twse)
         return finish(DayQuotes::Outcome::NoQuotes,
                       QStringLiteral("%1沒有 %2 的行情資料").arg(exchangeName(market), m_request.dateText));
-    if (market == Market::Twse && (!m_request.listedCodes || m_found.size() < m_request.listedCodes->size()))
+    // An empty list asks both markets all the same: the directory of a new
+    // folder then knows the over-the-counter codes it can be given.
+    if (market == Market::Twse && (!m_request.listedCodes || m_request.listedCodes->empty() ||
+                                   m_found.size() < m_request.listedCodes->size()))
         return ask(Market::Tpex);
     finish(DayQuotes::Outcome::Quotes);
 }

@@ -257,21 +257,52 @@ TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollec
 
     const Finished unknown = launch({"--list-add", "2317", "2318"});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_EQ(unknown.err, "證券目錄中沒有代號 2318（目錄由 RUN、區間與 --collect 收集時更新）\n");
+    EXPECT_EQ(unknown.err, "證券目錄中沒有代號或名稱「2318」（目錄由 RUN、區間與 --collect 收集時更新；"
+                           "確定要加入未知的代號，請加上 --add-unknown）\n");
     EXPECT_EQ(readFile(data.path("StockID")), "StockID\r\n2330\r\n1101\r\n") << "nothing changed";
 
-    const Finished added = launch({"--list-add", "2317", "2330"});
+    const Finished added = launch({"--list-add", " ２３１７", "台積電"});
     EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
-    EXPECT_EQ(added.out, "已加入 2317 鴻海（上市）\n2330 已在清單中\n");
+    EXPECT_EQ(added.out, "已加入 2317 鴻海（上市）\n2330 已在清單中\n") << "codes as people type them, and names";
     EXPECT_EQ(launch({"--list-remove", "1101"}).out, "已移除 1101\n");
+    const Finished notListed = launch({"--list-remove", "1101"});
+    EXPECT_EQ(notListed.exitCode, 1);
+    EXPECT_EQ(notListed.err, "不在清單中：1101\n");
     const Finished listed = launch({"--list"});
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(listed.out, "2330\t台積電\t上市\n2317\t鴻海\t上市\n") << "names and markets filled from the directory";
+    EXPECT_EQ(listed.out, "代號\t名稱\t市場\t附註\n2330\t台積電\t上市\t\n2317\t鴻海\t上市\t\n")
+        << "names and markets filled from the directory";
+    const Finished even = launch({"--list-add", "9999", "--add-unknown"});
+    EXPECT_EQ(even.out, "已加入 9999（證券目錄中沒有此代號）\n") << "an unknown code only when asked for";
 
     writeFile(data.path("StockID"), "StockID\tIssueDate\r\n2330\tsoon\r\n");
     const Finished unreadable = launch({"--list-remove", "2330"});
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_THAT(unreadable.err.toStdString(), HasSubstr("StockID」第 2 行：'soon' is not a valid date"));
+}
+
+// A new folder started without a window: no list is an empty one, a
+// collect keeps both markets in the directory, and codes of either market
+// can then be added; a 0-byte list is empty too.
+TEST_F(CollectTest, ANewFolderIsStartedWithoutAWindow)
+{
+    std::filesystem::remove(data.path("StockID"));
+    const Finished empty = launch({"--list"});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_EQ(empty.out, "代號\t名稱\t市場\t附註\n");
+    serveDay(QDate(2023, 1, 30));
+    server.serve(tpexAnswerPath(QDate(2023, 1, 30)), fixture("tpex_20230130.json"), "application/json");
+    const Finished collected = collect({"2023-01-30"});
+    EXPECT_EQ(collected.exitCode, 0) << collected.err.toStdString();
+    EXPECT_EQ(server.requestCount(tpexAnswerPath(QDate(2023, 1, 30))), 1) << "an empty list asks both markets";
+    const Finished added = launch({"--list-add", "6488"});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(readFile(data.path("StockID")).substr(0, 8), "StockID\t");
+
+    writeFile(data.path("StockID"), "");
+    const Finished fromNothing = launch({"--list-add", "2330"});
+    EXPECT_EQ(fromNothing.exitCode, 0) << fromNothing.err.toStdString();
+    EXPECT_THAT(launch({"--list"}).out.toStdString(), HasSubstr("2330\t台積電\t上市"));
 }
 
 // The user's files that do not read whole stay as they are; what reads of
@@ -300,7 +331,7 @@ TEST_F(CollectTest, DamagedFilesAreNamedAndTheUsersOwnKeptByteForByte)
     writeFile(data.path("StockID"), "StockID\r\n2330\r\n");
     writeFile(data.path("Securities"), "\x89PNG random bytes\r\n\x81");
     const Finished listed = launch({"--list"});
-    EXPECT_EQ(listed.out, "2330\t\t\t證券目錄中沒有此代號\n");
+    EXPECT_EQ(listed.out, "代號\t名稱\t市場\t附註\n2330\t\t\t證券目錄中沒有此代號\n");
     EXPECT_THAT(listed.err.toStdString(), HasSubstr("Securities」無法讀取，已改名為「Securities.damaged-"));
     EXPECT_THAT(listed.err.toStdString(), HasSubstr("Trade」第 4 行")) << "the collected days read all the same";
 }

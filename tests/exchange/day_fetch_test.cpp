@@ -125,7 +125,7 @@ std::vector<std::string> shownOf(const DayQuotes& quotes)
 
 // The fixtures' rows: TWSE 2330 1101 2317 0050 2881 00632R 9958,
 // TPEx 6488 730001 8069 006201 5483.
-TEST(DayFetch, GivesTheListedRowsInAnswerOrderAskingTpexOnlyForWhatTheStockExchangeLacks)
+TEST(DayFetch, GivesTheListedRowsInAnswerOrderAskingTpexOnlyForWhatTheStockExchangeLacksOrAnEmptyList)
 {
     const struct {
         const char* listed;
@@ -143,7 +143,7 @@ TEST(DayFetch, GivesTheListedRowsInAnswerOrderAskingTpexOnlyForWhatTheStockExcha
          {"twse 1100000", "tpex 00001"}},
         {"codes the stock exchange has all of", {"2330", "2317"}, {"2330", "2317"}, {"twse 1010000"}},
         {"a code neither exchange has", {"2330", "9999"}, {"2330"}, {"twse 1000000", "tpex 00000"}},
-        {"no codes", {}, {}, {"twse 0000000"}},
+        {"no codes: both asked, for the directory of a new folder", {}, {}, {"twse 0000000", "tpex 00000"}},
     };
     for (const auto& c : cases) {
         LocalExchanges exchanges;

@@ -1,4 +1,5 @@
 // The directory kept from the day answers, and the watch list edited against it.
+#include "watch/code_entry.h"
 #include "watch/directory.h"
 #include "watch/watch_list.h"
 
@@ -266,6 +267,38 @@ TEST_F(WatchListFileTest, AnEditKeepsTheFilesModeAndNeverReplacesAReadOnlyOne)
     }
     EXPECT_EQ(readFile(folder.path("StockID")), before);
     EXPECT_EQ(std::filesystem::status(folder.path("StockID")).permissions(), std::filesystem::perms(0444));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeEntry, CodesAreTakenAsPeopleTypeAndPasteThem)
+{
+    const struct {
+        const char* typed;
+        const char* clean;
+    } cases[] = {
+        {"00679b", "00679B"}, {"２４５４", "2454"}, {"2881a", "2881A"}, {" 2884", "2884"},
+        {"\t００６７９ｂ\u3000", "00679B"}, {"台積電 ", "台積電"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(watch::cleanCode(c.typed), c.clean) << c.typed;
+    EXPECT_THAT(watch::entriesIn("2330\r\n2317\n0050\t6488, 00679b 穩懋\u3000\n\n"),
+                testing::ElementsAre("2330", "2317", "0050", "6488", "00679B", "穩懋"))
+        << "a pasted column, row or list: every code, none joined";
+}
+
+TEST(CodeEntry, AnExactNameFindsItsCode)
+{
+    tables::Table directory = tables::makeDirectoryTable({});
+    directory.open();
+    watch::noteDay(directory, 2025y / 6 / 2,
+                   {seen("3105", "穩懋", otc), seen("030001", "穩懋元大54購01", otc), seen("2330", "台積電", listed)});
+    EXPECT_EQ(watch::codeFor("穩懋", directory), "3105") << "the name itself, whatever warrants hold it";
+    EXPECT_EQ(watch::codeFor("２３３０", directory), "2330");
+    EXPECT_EQ(watch::codeFor("穩", directory), std::nullopt) << "a part of a name is no name";
+    EXPECT_EQ(watch::codeFor("9999", directory), std::nullopt);
 }
 
 }  // namespace
