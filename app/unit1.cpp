@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QTimer>
@@ -115,6 +116,10 @@ void TForm1::createControls()
     rangeDialog = new RangeDialog(settings, m_options.requestInterval,
                                   [this](const collect::RangeRun::Range& range) { return m_runs.rangeRun(range); }, this);
     listButton = flatButton(ToolBar2, "清單", QIcon(), 60);
+    // The watch list is opened often: by Tab and Enter, or Ctrl+L from anywhere in the window.
+    listButton->setFocusPolicy(Qt::TabFocus);
+    listButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    listButton->setToolTip("清單（Ctrl+L）");
     watchListDialog = new WatchListDialog(
         m_dataFiles.folder(), m_runs.directory(), settings, [this] { return tables::collectedDays(dxMemData1); },
         [this] { return m_runs.directoryRefresh(); },

@@ -3,11 +3,14 @@
 #include "bridge/text.h"
 #include "dialogs/message_box.h"
 #include "tables/trade_tables.h"
+#include "watch/code_entry.h"
 #include "watch/directory.h"
 
 #include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,20 @@ void warn(QWidget* parent, const QString& text)
     dialogs::MessageBox::show(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok);
 }
 
+// Warrants crowd the completion by the thousand: they are offered only to
+// a text that is the start of a warrant's code.
+bool isWarrantCode(std::string_view code)
+{
+    return code.size() == 6 && ((code[0] == '0' && code[1] >= '3' && code[1] <= '8') || code[0] == '7');
+}
+
+QPushButton* button(const QString& caption, QWidget* parent)
+{
+    auto* created = new QPushButton(caption, parent);
+    created->setAutoDefault(false);  // Enter in the code field adds once, by the field alone
+    return created;
+}
+
 }  // namespace
 
 WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::DirectoryFile directory,
@@ -48,38 +65,49 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
 {
     setWindowTitle("清單：要收集的證券（StockID）");
     codeEdit = new QLineEdit(this);
-    codeEdit->setPlaceholderText("代號或名稱的一部分");
-    addButton = new QPushButton("加入", this);
-    removeButton = new QPushButton("移除", this);
-    newsButton = new QPushButton("採用新名稱與市場", this);
-    refreshButton = new QPushButton("更新目錄", this);
+    codeEdit->setPlaceholderText("代號或名稱；貼上多個代號可一次加入");
+    addButton = button("加入(&A)", this);
+    addUnknownButton = button("加入未知代號(&U)", this);
+    addUnknownButton->setToolTip("把證券目錄中沒有的代號照樣加入");
+    addUnknownButton->hide();
+    removeButton = button("移除(&R)", this);
+    newsButton = button("採用新名稱與市場(&N)", this);
+    refreshButton = button("更新目錄(&D)", this);
     refreshButton->setToolTip("從證交所的 ISIN 清單取得每一種證券的名稱、種類與產業別");
+    closeButton = button("關閉(&C)", this);
     status = new QLabel(this);
+    status->setWordWrap(true);
     problem = new QLabel(this);
     problem->setStyleSheet("color: #b00000");
     problem->setWordWrap(true);
     listView = new QTableWidget(0, 4, this);
     listView->setHorizontalHeaderLabels({"代號", "名稱", "市場", "交易所的資料"});
-    listView->horizontalHeader()->setStretchLastSection(true);
+    for (int column = 0; column < 3; ++column)
+        listView->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    listView->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     listView->verticalHeader()->hide();
     listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView->setTabKeyNavigation(false);  // Tab leaves the list
+    listView->setSortingEnabled(true);
 
     auto* adding = new QHBoxLayout;
     adding->addWidget(codeEdit, 1);
     adding->addWidget(addButton);
+    adding->addWidget(addUnknownButton);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(removeButton);
     buttons->addWidget(newsButton);
     buttons->addStretch();
-    buttons->addWidget(status);
     buttons->addWidget(refreshButton);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(adding);
     layout->addWidget(problem);
     layout->addWidget(listView, 1);
+    layout->addWidget(status);
     layout->addLayout(buttons);
-    resize(560, 420);
+    resize(600, 440);
 
     // One completer for the dialog's life: a refresh may come from inside its own activation.
     m_offered = new QStringListModel(this);
@@ -90,9 +118,12 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
 
     connect(addButton, &QPushButton::clicked, this, &WatchListDialog::addTyped);
     connect(codeEdit, &QLineEdit::returnPressed, this, &WatchListDialog::addTyped);
+    connect(codeEdit, &QLineEdit::textEdited, this, &WatchListDialog::offerCompletions);
+    connect(addUnknownButton, &QPushButton::clicked, this, &WatchListDialog::addUnknown);
     connect(removeButton, &QPushButton::clicked, this, &WatchListDialog::removeSelected);
     connect(newsButton, &QPushButton::clicked, this, &WatchListDialog::takeNewsOfSelected);
     connect(refreshButton, &QPushButton::clicked, this, &WatchListDialog::refreshDirectory);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(listView, &QTableWidget::itemSelectionChanged, this, [this] {
         removeButton->setEnabled(!selectedCodes().empty());
         newsButton->setEnabled(!selectedCodes(true).empty());
@@ -105,13 +136,25 @@ void WatchListDialog::showEvent(QShowEvent* event)
     refresh();
 }
 
+void WatchListDialog::hideEvent(QHideEvent* event)
+{
+    stopRefresh();
+    QDialog::hideEvent(event);
+}
+
+void WatchListDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Delete) && listView->hasFocus())
+        return removeSelected();
+    if (event->matches(QKeySequence::Undo))
+        return undo();
+    QDialog::keyPressEvent(event);
+}
+
 void WatchListDialog::refresh()
 {
     m_directory = m_directoryFile.read().table;
-    QStringList offered;
-    for (int row = 0; row < m_directory.recordCount(); ++row)
-        offered << directoryLine(m_directory, row);
-    m_offered->setStringList(offered);
+    offerCompletions(codeEdit->text());
     try {
         showList(m_list.read());
         problem->hide();
@@ -127,14 +170,26 @@ void WatchListDialog::refresh()
     newsButton->setEnabled(false);
 }
 
+void WatchListDialog::offerCompletions(const QString& typed)
+{
+    const std::string start = watch::cleanCode(typed.toStdString());
+    QStringList offered;
+    for (int row = 0; row < m_directory.recordCount(); ++row) {
+        const std::string_view code = m_directory.text(row, DirectoryField::StockId);
+        if (!isWarrantCode(code) || (!start.empty() && code.starts_with(start)))
+            offered << directoryLine(m_directory, row);
+    }
+    m_offered->setStringList(offered);
+}
+
 void WatchListDialog::showList(const tables::Table& stocks)
 {
     const std::vector<std::chrono::sys_days> days = m_collectedDays();
+    listView->setSortingEnabled(false);  // rows are filled in the list's order, then sorted as the user chose
+    listView->clearSelection();          // a highlight is never carried to other rows
     listView->setRowCount(stocks.recordCount());
-    m_hasNews.assign(static_cast<std::size_t>(stocks.recordCount()), false);
     for (int row = 0; row < stocks.recordCount(); ++row) {
         const watch::Standing standing = watch::standingOf(stocks, row, m_directory, days);
-        m_hasNews[static_cast<std::size_t>(row)] = standing.hasNews();
         const QString cells[] = {bridge::screenText(stocks.text(row, StockField::StockId)),
                                  bridge::screenText(stocks.text(row, StockField::StockName)),
                                  bridge::screenText(stocks.text(row, StockField::StockKind)),
@@ -143,62 +198,141 @@ void WatchListDialog::showList(const tables::Table& stocks)
             auto* item = new QTableWidgetItem(cells[column]);
             if (column == 3)
                 item->setForeground(QColor(176, 0, 0));
+            item->setData(Qt::UserRole, standing.hasNews());
             listView->setItem(row, column, item);
         }
     }
-    listView->resizeColumnsToContents();
+    listView->setSortingEnabled(true);
+    listView->clearSelection();
 }
 
-std::optional<std::string> WatchListDialog::codeOf(const QString& text)
+WatchListDialog::Lookup WatchListDialog::codeOf(const std::string& entry) const
 {
-    const QString typed = text.trimmed();
-    const std::string first = bridge::coreText(typed.section(' ', 0, 0));
-    if (watch::entryOf(m_directory, first))
-        return first;
+    // "2330 台積電（上市 股票）" as the completion fills it in.
+    const std::string first = entry.substr(0, entry.find(' '));
+    if (const auto code = watch::codeFor(first, m_directory))
+        return {code, 0};
+    if (const auto code = watch::codeFor(entry, m_directory))
+        return {code, 0};
+    const QString typed = QString::fromStdString(entry);
     std::vector<int> named;
     for (int row = 0; row < m_directory.recordCount(); ++row) {
-        if (bridge::screenText(m_directory.text(row, DirectoryField::StockName)).contains(typed, Qt::CaseInsensitive))
+        if (!isWarrantCode(m_directory.text(row, DirectoryField::StockId)) &&
+            bridge::screenText(m_directory.text(row, DirectoryField::StockName)).contains(typed, Qt::CaseInsensitive))
             named.push_back(row);
     }
     if (named.size() == 1)
-        return std::string(m_directory.text(named.front(), DirectoryField::StockId));
-    if (named.size() > 1) {
-        warn(this, QStringLiteral("有 %1 個名稱含「%2」的證券，請從提示中選一個。").arg(named.size()).arg(typed));
-        return std::nullopt;
-    }
-    // A code the answers never named: a typo, or a security not collected yet.
-    const auto answer = dialogs::MessageBox::show(
-        this, QMessageBox::Question, caption,
-        QStringLiteral("證券目錄中沒有「%1」。仍要以這個代號加入嗎？\n（目錄由 RUN、區間與 --collect 收集時更新）").arg(typed),
-        QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes ? std::optional(first) : std::nullopt;
+        return {std::string(m_directory.text(named.front(), DirectoryField::StockId)), 1};
+    return {std::nullopt, named.size()};
 }
 
+// One Enter, one add: the field may hold one entry or a pasted column of them.
 void WatchListDialog::addTyped()
 {
-    if (codeEdit->text().trimmed().isEmpty())
+    const std::string typed = codeEdit->text().toStdString();
+    std::vector<std::string> entries = watch::entriesIn(typed);
+    // A line the completion filled in, "2330 台積電（上市 股票）", is one entry.
+    if (typed.find("（") != std::string::npos)
+        entries = {watch::cleanCode(typed)};
+    if (entries.empty())
+        return;
+    std::vector<std::string> codes;
+    QStringList unknown;
+    QStringList ambiguous;
+    m_unknown.clear();
+    for (const std::string& entry : entries) {
+        const Lookup found = codeOf(entry);
+        if (found.code) {
+            codes.push_back(*found.code);
+        } else if (found.namesHolding > 1) {
+            ambiguous << QStringLiteral("有 %1 個名稱含「%2」的證券，請從提示中選一個").arg(found.namesHolding).arg(QString::fromStdString(entry));
+        } else {
+            unknown << QString::fromStdString(entry);
+            m_unknown.push_back(tables::toCp950(entry));
+        }
+    }
+    // After the completer is done: choosing with Return fills the editor once more.
+    QMetaObject::invokeMethod(codeEdit, &QLineEdit::clear, Qt::QueuedConnection);
+    addCodes(codes, false, ambiguous);
+}
+
+void WatchListDialog::addUnknown()
+{
+    const std::vector<std::string> codes = std::exchange(m_unknown, {});
+    addCodes(codes, true, {});
+}
+
+void WatchListDialog::addCodes(const std::vector<std::string>& codes, bool evenIfUnknown, const QStringList& notes)
+{
+    std::vector<std::string> added;
+    QStringList already;
+    try {
+        for (const std::string& code : codes) {
+            if (m_list.add(code, m_directory, evenIfUnknown) == watch::WatchListFile::Added::AlreadyListed)
+                already << bridge::screenText(code);
+            else
+                added.push_back(code);
+        }
+    } catch (const std::exception& error) {
+        warn(this, bridge::screenText(error.what()));
+    }
+    QStringList summary;
+    if (!added.empty())
+        summary << QStringLiteral("已加入 %1 個").arg(added.size());
+    if (!already.isEmpty())
+        summary << QStringLiteral("已在清單中：%1").arg(already.join(' '));
+    if (!m_unknown.empty()) {
+        QStringList codes;
+        for (const std::string& code : m_unknown)
+            codes << bridge::screenText(code);
+        summary << QStringLiteral("證券目錄中沒有：%1（確定要加入，請按「加入未知代號」）").arg(codes.join(' '));
+    }
+    summary.append(notes);
+    status->setText(summary.join(QStringLiteral("；")));
+    addUnknownButton->setVisible(!m_unknown.empty());
+    if (added.empty())
+        return;
+    m_undo = [this, added] {
+        for (const std::string& code : added)
+            m_list.remove(code);
+    };
+    changed();
+    select(added.back());
+}
+
+void WatchListDialog::removeSelected()
+{
+    const std::vector<std::string> codes = selectedCodes();
+    if (codes.empty())
+        return;
+    QStringList shown;
+    for (const std::string& code : codes)
+        shown << bridge::screenText(code);
+    if (dialogs::MessageBox::show(this, QMessageBox::Question, caption,
+                                  QStringLiteral("從清單移除 %1？（Ctrl+Z 可復原）").arg(shown.join(' ')),
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
-        const auto code = codeOf(codeEdit->text());
-        if (!code)
-            return;
-        if (m_list.add(*code, m_directory, true) == watch::WatchListFile::Added::AlreadyListed) {
-            warn(this, QStringLiteral("%1 已在清單中。").arg(bridge::screenText(*code)));
-            return;
-        }
-        // After the completer is done: choosing with Return fills the editor once more.
-        QMetaObject::invokeMethod(codeEdit, &QLineEdit::clear, Qt::QueuedConnection);
+        for (const std::string& code : codes)
+            m_list.remove(code);
+        m_undo = [this, codes] {
+            for (const std::string& code : codes)
+                m_list.add(code, m_directory, true);
+        };
+        status->setText(QStringLiteral("已移除 %1（Ctrl+Z 可復原）").arg(shown.join(' ')));
         changed();
     } catch (const std::exception& error) {
         warn(this, bridge::screenText(error.what()));
     }
 }
 
-void WatchListDialog::removeSelected()
+void WatchListDialog::undo()
 {
+    if (!m_undo)
+        return;
     try {
-        for (const std::string& code : selectedCodes())
-            m_list.remove(code);
+        std::exchange(m_undo, {})();
+        status->setText(QStringLiteral("已復原上一次的變更"));
         changed();
     } catch (const std::exception& error) {
         warn(this, bridge::screenText(error.what()));
@@ -221,25 +355,46 @@ void WatchListDialog::refreshDirectory()
     m_refresh = m_makeRefresh();
     refreshButton->setEnabled(false);
     connect(m_refresh.get(), &collect::DirectoryRefresh::statusChanged, status, &QLabel::setText);
-    connect(m_refresh.get(), &collect::DirectoryRefresh::finished, this, [this](bool completed, const QString& message) {
+    connect(m_refresh.get(), &collect::DirectoryRefresh::finished, this, [this](bool, const QString& message) {
         m_refresh.release()->deleteLater();  // it is still in the middle of telling this
         refreshButton->setEnabled(true);
-        status->setText(completed ? message : QString());
-        if (!completed)
-            warn(this, message);
+        status->setText(message);  // errors too stay in the dialog
         refresh();
     });
     m_refresh->start();
+}
+
+// Dropping the run drops the request in flight; nothing is kept of it.
+void WatchListDialog::stopRefresh()
+{
+    if (!m_refresh)
+        return;
+    m_refresh.reset();
+    refreshButton->setEnabled(true);
+    status->setText(QStringLiteral("更新目錄已取消"));
 }
 
 std::vector<std::string> WatchListDialog::selectedCodes(bool withNewsOnly) const
 {
     std::vector<std::string> codes;
     for (const QModelIndex& index : listView->selectionModel()->selectedRows()) {
-        if (!withNewsOnly || m_hasNews[static_cast<std::size_t>(index.row())])
-            codes.push_back(bridge::coreText(listView->item(index.row(), 0)->text()));
+        const QTableWidgetItem* code = listView->item(index.row(), 0);
+        if (!withNewsOnly || code->data(Qt::UserRole).toBool())
+            codes.push_back(bridge::coreText(code->text()));
     }
     return codes;
+}
+
+// A new code is chosen and scrolled to, wherever the sort puts it.
+void WatchListDialog::select(const std::string& code)
+{
+    const auto found = listView->findItems(bridge::screenText(code), Qt::MatchExactly);
+    for (QTableWidgetItem* item : found) {
+        if (item->column() == 0) {
+            listView->selectRow(item->row());
+            listView->scrollToItem(item);
+        }
+    }
 }
 
 void WatchListDialog::changed()

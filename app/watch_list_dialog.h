@@ -39,11 +39,13 @@ public:
     // Reads the list and the directory as the files hold them now.
     void refresh();
 
-    QLineEdit* codeEdit;
+    QLineEdit* codeEdit;  // codes or names; a pasted column adds them all
     QPushButton* addButton;
+    QPushButton* addUnknownButton;  // the codes the directory did not know, only by this explicit choice
     QPushButton* removeButton;
     QPushButton* newsButton;
     QPushButton* refreshButton;  // 更新目錄: the exchange's lists of every security
+    QPushButton* closeButton;
     QTableWidget* listView;
     QLabel* problem;  // why the list cannot be edited
     QLabel* status;
@@ -54,16 +56,31 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing stops 更新目錄.
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void addTyped();
+    void addUnknown();
+    // Adds codes (code page 950) and says in one line what came of them, notes included.
+    void addCodes(const std::vector<std::string>& codes, bool evenIfUnknown, const QStringList& notes);
     void removeSelected();
+    void undo();
     void takeNewsOfSelected();
     void refreshDirectory();
+    void stopRefresh();
+    void offerCompletions(const QString& typed);
     void showList(const tables::Table& stocks);
-    // The code the text names: a code, or a code and its name as completed, or a part of one name.
-    std::optional<std::string> codeOf(const QString& text);
+    // The code an entry names: a code, a code and its name as completed,
+    // an exact name, or a part of one name only (warrants' left out).
+    struct Lookup {
+        std::optional<std::string> code;  // code page 950
+        std::size_t namesHolding = 0;     // how many names hold the entry
+    };
+    Lookup codeOf(const std::string& entry) const;
     std::vector<std::string> selectedCodes(bool withNewsOnly = false) const;
+    void select(const std::string& code);
     void changed();
 
     watch::WatchListFile m_list;
@@ -73,5 +90,6 @@ private:
     QStringListModel* m_offered;  // what the code editor completes from
     RefreshMaker m_makeRefresh;
     std::unique_ptr<collect::DirectoryRefresh> m_refresh;
-    std::vector<bool> m_hasNews;  // by row of the list view
+    std::vector<std::string> m_unknown;       // the last entries the directory did not know, as cleaned codes
+    std::function<void()> m_undo;             // takes the dialog's last change back
 };

@@ -949,13 +949,46 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     list.codeEdit->setText("1101");
     list.addButton->click();
     EXPECT_EQ(list.listView->rowCount(), 2) << "typed twice, added once";
-    EXPECT_EQ(MessageBox::takeShown().back().text, "1101 已在清單中。");
+    EXPECT_EQ(list.status->text(), "已在清單中：1101");
 
-    list.listView->selectRow(0);
+    QCoreApplication::processEvents();  // the field is emptied once the completion is done
+    QTest::keyClicks(list.codeEdit, "2317");
+    QTest::keyClick(list.codeEdit, Qt::Key_Return);
+    EXPECT_EQ(list.listView->rowCount(), 3) << "one Enter, one add";
+    EXPECT_EQ(list.status->text(), "已加入 1 個");
+    EXPECT_TRUE(MessageBox::takeShown().empty()) << "no question, no message";
+    ASSERT_EQ(list.listView->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list.listView->item(list.listView->selectionModel()->selectedRows()[0].row(), 0)->text(), "2317")
+        << "the new code chosen and in sight";
+
+    list.codeEdit->setText("2330 2317 ００５０	9958, 9999");  // a pasted row
+    QTest::keyClick(list.codeEdit, Qt::Key_Return);
+    EXPECT_EQ(list.listView->rowCount(), 5);
+    EXPECT_EQ(list.status->text(), "已加入 2 個；已在清單中：2330 2317；證券目錄中沒有：9999（確定要加入，請按「加入未知代號」）");
+    EXPECT_TRUE(list.addUnknownButton->isVisibleTo(&list)) << "an unknown code goes in only by its own button";
+    list.addUnknownButton->click();
+    EXPECT_EQ(list.listView->rowCount(), 6);
+    QTest::keyClick(&list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(list.listView->rowCount(), 5) << "Ctrl+Z takes the last change back";
+
+    list.listView->sortByColumn(0, Qt::AscendingOrder);
+    list.listView->selectRow(0);  // 0050
+    MessageBox::answerWith(QMessageBox::Yes);
+    list.listView->setFocus();
+    QTest::keyClick(list.listView, Qt::Key_Delete);
+    EXPECT_EQ(MessageBox::takeShown().size(), 1u) << "asked once";
+    ASSERT_EQ(list.listView->rowCount(), 4);
+    EXPECT_TRUE(list.listView->selectionModel()->selectedRows().isEmpty()) << "no highlight left over for the next removal";
     list.removeButton->click();
+    EXPECT_EQ(list.listView->rowCount(), 4) << "nothing chosen, nothing removed";
+    for (const char* code : {"2317", "2330", "9958"}) {
+        list.listView->selectRow(list.listView->findItems(code, Qt::MatchExactly).front()->row());
+        list.removeButton->click();
+    }
     ASSERT_EQ(list.listView->rowCount(), 1);
     EXPECT_EQ(list.listView->item(0, 0)->text(), "1101");
     EXPECT_EQ(form->dxMemData2.recordCount(), 1);
+    MessageBox::answerWith(QMessageBox::Ok);
 
     // 更新目錄: the exchange's lists of every security, warrants left out, complete the directory.
     server.serve("/isin/C_public.jsp?strMode=2", fixture("isin_listed.htm"), "text/html; charset=MS950");
@@ -967,15 +1000,19 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     list.codeEdit->setText("環球");
     list.addButton->click();
     EXPECT_EQ(list.listView->rowCount(), 2) << "a code only the lists named, added by a part of its name";
-    list.listView->selectRow(1);
+    list.listView->selectRow(list.listView->findItems("6488", Qt::MatchExactly).front()->row());
+    MessageBox::answerWith(QMessageBox::Yes);
     list.removeButton->click();
+    MessageBox::answerWith(QMessageBox::Ok);
+    MessageBox::takeShown();
     const std::string kept = readFile(data.path("Securities"));
     server.serve("/isin/C_public.jsp?strMode=2", "<html><body>系統維護中</body></html>", "text/html");
     list.refreshButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.refreshButton->isEnabled(); }));
-    EXPECT_EQ(MessageBox::takeShown().back().text, "證券目錄已更新：上櫃 3 筆\n有 1 項未能取得或讀取：\n"
-                                                   "證交所（/isin/C_public.jsp?strMode=2，上市證券清單）的回應不是預期的網頁。")
-        << "a list that fails fails alone";
+    EXPECT_EQ(list.status->text(), "證券目錄已更新：上櫃 3 筆\n有 1 項未能取得或讀取：\n"
+                                   "證交所（/isin/C_public.jsp?strMode=2，上市證券清單）的回應不是預期的網頁。")
+        << "a list that fails fails alone, told in the dialog";
+    EXPECT_TRUE(MessageBox::takeShown().empty());
     EXPECT_EQ(readFile(data.path("Securities")), kept);
 
     // Another program changes the list meanwhile: the window follows it.
@@ -1002,6 +1039,33 @@ TEST_F(WindowTest, ClosingDuringTheDirectoryRefreshWritesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }));
     QCoreApplication::processEvents();  // the held answer arrives to nobody
     EXPECT_FALSE(QFile::exists(dataFile("Securities")));
+}
+
+// Closing 清單 stops 更新目錄: nothing of it is written or told afterwards.
+// The dialog has a shortcut and is closed by its 關閉 button.
+TEST_F(WindowTest, ClosingTheWatchListStopsTheDirectoryRefresh)
+{
+    server.serve("/isin/C_public.jsp?strMode=2", fixture("isin_listed.htm"), "text/html; charset=MS950");
+    server.serve("/isin/C_public.jsp?strMode=4", fixture("isin_otc.htm"), "text/html; charset=MS950");
+    auto form = shownWindow(QuoteSource::Today);
+    EXPECT_EQ(form->listButton->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(form->listButton->focusPolicy(), Qt::TabFocus) << "reached by Tab";
+    form->listButton->click();
+    WatchListDialog& list = *form->watchListDialog;
+    ASSERT_TRUE(list.isVisible());
+    bool asked = false;
+    server.whenRequested("/isin/C_public.jsp?strMode=4", [&] {
+        list.closeButton->click();
+        asked = true;
+    });
+    list.refreshButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.status->text(), "更新目錄已取消");
+    EXPECT_TRUE(list.refreshButton->isEnabled());
+    EXPECT_FALSE(QFile::exists(dataFile("Securities")));
+    EXPECT_TRUE(MessageBox::takeShown().empty()) << "nothing pops up over the window later";
 }
 
 // Typing in the chart finds a code of the directory or the watch list; one
