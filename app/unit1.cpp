@@ -121,7 +121,7 @@ void TForm1::createControls()
     listButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     listButton->setToolTip("清單（Ctrl+L）");
     watchListDialog = new WatchListDialog(
-        m_dataFiles.folder(), m_runs.directory(), settings, [this] { return tables::collectedDays(dxMemData1); },
+        m_dataFiles.folder(), m_runs.directory(), settings, dxMemData1,
         [this] { return m_runs.directoryRefresh(); },
         this);
     static_cast<QHBoxLayout*>(ToolBar2->layout())->addStretch();

@@ -1,7 +1,10 @@
 #include "app/watch_list_dialog.h"
 
+#include "bridge/dates.h"
 #include "bridge/text.h"
+#include "chart/chart_painter.h"
 #include "dialogs/message_box.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_tables.h"
 #include "watch/code_entry.h"
 #include "watch/directory.h"
@@ -13,6 +16,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTableWidget>
@@ -47,6 +51,28 @@ bool isWarrantCode(std::string_view code)
     return code.size() == 6 && ((code[0] == '0' && code[1] >= '3' && code[1] <= '8') || code[0] == '7');
 }
 
+constexpr int columnCount = 9;
+
+// A cell that sorts by its number, not its text.
+class NumberItem : public QTableWidgetItem {
+public:
+    static constexpr int valueRole = Qt::UserRole + 1;
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(valueRole).toDouble() < other.data(valueRole).toDouble();
+    }
+};
+
+// The record's change as the exchange gave it, signed by its mark.
+std::optional<double> signedChangeOf(const tables::Table& trades, int record)
+{
+    const auto change = trades.optionalNumber(record, tables::TradeField::PriceFluctuationPrice);
+    const tables::PriceMark* mark = tables::priceMarkOf(trades.text(record, tables::TradeField::PriceFluctuation));
+    if (!change || (mark && mark->text == tables::notComparedMark.text))
+        return std::nullopt;
+    return mark && mark->text == tables::fallMark.text ? -*change : *change;
+}
+
 QPushButton* button(const QString& caption, QWidget* parent)
 {
     auto* created = new QPushButton(caption, parent);
@@ -57,10 +83,9 @@ QPushButton* button(const QString& caption, QWidget* parent)
 }  // namespace
 
 WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::DirectoryFile directory,
-                                 const tables::RegionalSettings& settings,
-                                 std::function<std::vector<std::chrono::sys_days>()> collectedDays,
+                                 const tables::RegionalSettings& settings, const tables::Table& trades,
                                  RefreshMaker makeRefresh, QWidget* parent)
-    : QDialog(parent), m_list(folder, settings), m_directoryFile(std::move(directory)), m_collectedDays(std::move(collectedDays)),
+    : QDialog(parent), m_list(folder, settings), m_directoryFile(std::move(directory)), m_trades(trades),
       m_directory(tables::makeDirectoryTable(settings)), m_makeRefresh(std::move(makeRefresh))
 {
     setWindowTitle("清單：要收集的證券（StockID）");
@@ -80,11 +105,14 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
     problem = new QLabel(this);
     problem->setStyleSheet("color: #b00000");
     problem->setWordWrap(true);
-    listView = new QTableWidget(0, 4, this);
-    listView->setHorizontalHeaderLabels({"代號", "名稱", "市場", "交易所的資料"});
-    for (int column = 0; column < 3; ++column)
+    filterEdit = new QLineEdit(this);
+    filterEdit->setPlaceholderText("篩選代號或名稱");
+    filterEdit->setClearButtonEnabled(true);
+    listView = new QTableWidget(0, columnCount, this);
+    listView->setHorizontalHeaderLabels({"代號", "名稱", "市場", "日期", "收盤", "漲跌", "漲跌幅", "成交張數", "交易所的資料"});
+    for (int column = 0; column < columnCount - 1; ++column)
         listView->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    listView->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    listView->horizontalHeader()->setSectionResizeMode(columnCount - 1, QHeaderView::Stretch);
     listView->verticalHeader()->hide();
     listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,11 +131,12 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(adding);
+    layout->addWidget(filterEdit);
     layout->addWidget(problem);
     layout->addWidget(listView, 1);
     layout->addWidget(status);
     layout->addLayout(buttons);
-    resize(600, 440);
+    resize(780, 460);
 
     // One completer for the dialog's life: a refresh may come from inside its own activation.
     m_offered = new QStringListModel(this);
@@ -124,6 +153,7 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
     connect(newsButton, &QPushButton::clicked, this, &WatchListDialog::takeNewsOfSelected);
     connect(refreshButton, &QPushButton::clicked, this, &WatchListDialog::refreshDirectory);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(filterEdit, &QLineEdit::textChanged, this, &WatchListDialog::filterRows);
     connect(listView, &QTableWidget::itemSelectionChanged, this, [this] {
         removeButton->setEnabled(!selectedCodes().empty());
         newsButton->setEnabled(!selectedCodes(true).empty());
@@ -184,26 +214,75 @@ void WatchListDialog::offerCompletions(const QString& typed)
 
 void WatchListDialog::showList(const tables::Table& stocks)
 {
-    const std::vector<std::chrono::sys_days> days = m_collectedDays();
+    const std::vector<std::chrono::sys_days> days = tables::collectedDays(m_trades);
+    const tables::LatestRecords latest(m_trades);
     listView->setSortingEnabled(false);  // rows are filled in the list's order, then sorted as the user chose
     listView->clearSelection();          // a highlight is never carried to other rows
     listView->setRowCount(stocks.recordCount());
     for (int row = 0; row < stocks.recordCount(); ++row) {
+        const std::string_view code = stocks.text(row, StockField::StockId);
         const watch::Standing standing = watch::standingOf(stocks, row, m_directory, days);
-        const QString cells[] = {bridge::screenText(stocks.text(row, StockField::StockId)),
-                                 bridge::screenText(stocks.text(row, StockField::StockName)),
-                                 bridge::screenText(stocks.text(row, StockField::StockKind)),
-                                 bridge::screenText(watch::newsText(standing))};
-        for (int column = 0; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 3)
-                item->setForeground(QColor(176, 0, 0));
+        const QString texts[] = {bridge::screenText(code), bridge::screenText(stocks.text(row, StockField::StockName)),
+                                 bridge::screenText(stocks.text(row, StockField::StockKind))};
+        for (int column = 0; column < 3; ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
             item->setData(Qt::UserRole, standing.hasNews());
             listView->setItem(row, column, item);
         }
+        showQuote(row, latest.of(code), days.empty() ? std::nullopt : std::optional(days.back()));
+        auto* news = new QTableWidgetItem(bridge::screenText(watch::newsText(standing)));
+        news->setForeground(QColor(176, 0, 0));
+        listView->setItem(row, columnCount - 1, news);
     }
     listView->setSortingEnabled(true);
     listView->clearSelection();
+    filterRows();
+}
+
+// The code's latest collected day: red up, green down; a day that is not
+// the latest collected trading day is greyed and says so.
+void WatchListDialog::showQuote(int row, std::optional<int> record, std::optional<std::chrono::sys_days> latestDay)
+{
+    for (int column = 3; column < columnCount - 1; ++column)
+        listView->setItem(row, column, new NumberItem);
+    if (!record)
+        return;
+    const auto day = tables::tradeDateOf(m_trades, *record);
+    const auto close = m_trades.optionalNumber(*record, tables::TradeField::ClosingPrice);
+    const auto change = signedChangeOf(m_trades, *record);
+    const auto volume = m_trades.optionalNumber(*record, tables::TradeField::StrikeCound);
+    const QColor colour = !change || *change == 0 ? QColor() : *change > 0 ? chart::rise : chart::fall;
+    const auto number = [&](int column, std::optional<double> value, const QString& text, bool coloured) {
+        auto* item = static_cast<NumberItem*>(listView->item(row, column));
+        item->setText(value ? text : QString());
+        item->setData(NumberItem::valueRole, value ? QVariant(*value) : QVariant());
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (coloured && colour.isValid())
+            item->setForeground(colour);
+    };
+    auto* date = listView->item(row, 3);
+    date->setText(day ? bridge::toQDate(*day).toString(u"yyyy/M/d") : QString());
+    date->setData(NumberItem::valueRole, day ? QVariant(static_cast<qlonglong>(day->time_since_epoch().count())) : QVariant());
+    if (day && latestDay && *day != *latestDay) {
+        date->setForeground(QColor(128, 128, 128));
+        date->setToolTip(QStringLiteral("不是最近收集的交易日（%1）").arg(bridge::toQDate(*latestDay).toString(u"yyyy/M/d")));
+    }
+    const double base = close && change ? *close - *change : 0;
+    number(4, close, close ? QString::number(*close, 'f', 2) : QString(), true);
+    number(5, change, change ? (*change > 0 ? "+" : "") + QString::number(*change, 'f', 2) : QString(), true);
+    const std::optional<double> percent = change && base != 0 ? std::optional(*change / base * 100) : std::nullopt;
+    number(6, percent, percent ? (*percent > 0 ? "+" : "") + QString::number(*percent, 'f', 2) + "%" : QString(), true);
+    number(7, volume, volume ? QLocale(QLocale::Chinese, QLocale::Taiwan).toString(static_cast<qlonglong>(*volume)) : QString(), false);
+}
+
+void WatchListDialog::filterRows()
+{
+    const QString filter = filterEdit->text().trimmed();
+    for (int row = 0; row < listView->rowCount(); ++row) {
+        const bool shown = filter.isEmpty() || listView->item(row, 0)->text().startsWith(filter, Qt::CaseInsensitive) ||
+                           listView->item(row, 1)->text().contains(filter, Qt::CaseInsensitive);
+        listView->setRowHidden(row, !shown);
+    }
 }
 
 WatchListDialog::Lookup WatchListDialog::codeOf(const std::string& entry) const

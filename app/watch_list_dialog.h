@@ -32,9 +32,9 @@ class WatchListDialog : public QDialog {
 public:
     using RefreshMaker = std::function<std::unique_ptr<collect::DirectoryRefresh>()>;
 
+    // trades: the window's trade table, whose latest day of each code the list shows.
     WatchListDialog(const std::filesystem::path& folder, watch::DirectoryFile directory, const tables::RegionalSettings& settings,
-                    std::function<std::vector<std::chrono::sys_days>()> collectedDays, RefreshMaker makeRefresh,
-                    QWidget* parent);
+                    const tables::Table& trades, RefreshMaker makeRefresh, QWidget* parent);
 
     // Reads the list and the directory as the files hold them now.
     void refresh();
@@ -46,6 +46,7 @@ public:
     QPushButton* newsButton;
     QPushButton* refreshButton;  // 更新目錄: the exchange's lists of every security
     QPushButton* closeButton;
+    QLineEdit* filterEdit;  // narrows the rows by code or name
     QTableWidget* listView;
     QLabel* problem;  // why the list cannot be edited
     QLabel* status;
@@ -72,6 +73,8 @@ private:
     void stopRefresh();
     void offerCompletions(const QString& typed);
     void showList(const tables::Table& stocks);
+    void filterRows();
+    void showQuote(int row, std::optional<int> record, std::optional<std::chrono::sys_days> latestDay);
     // The code an entry names: a code, a code and its name as completed,
     // an exact name, or a part of one name only (warrants' left out).
     struct Lookup {
@@ -85,7 +88,7 @@ private:
 
     watch::WatchListFile m_list;
     watch::DirectoryFile m_directoryFile;
-    std::function<std::vector<std::chrono::sys_days>()> m_collectedDays;
+    const tables::Table& m_trades;
     tables::Table m_directory;
     QStringListModel* m_offered;  // what the code editor completes from
     RefreshMaker m_makeRefresh;

@@ -1,10 +1,12 @@
 // Twenty years of the whole market in "Trade", as ../shared/data/gen_trade.py
 // 4400 2300 writes it (10.1 million records, 1.04 GB): the file read into
-// the table, one collected day of 2,300 records appended to it, and the
-// table written whole; time, and bytes a record in memory and in the file.
+// the table, one collected day of 2,300 records appended to it, the table
+// written whole, and the latest day of 200 codes found for 清單; time, and
+// bytes a record in memory and in the file.
 // The file is named by PROJECT1_TRADE_FILE; bench/whole_market makes it and
 // runs this.
 #include "tables/table_file.h"
+#include "tables/trade_dates.h"
 #include "tables/trade_file.h"
 #include "tables/trade_store.h"
 #include "tables/trade_tables.h"
@@ -123,8 +125,27 @@ void writeTrade(benchmark::State& state)
     fs::remove_all(folder);
 }
 
+// 清單 opened with 200 codes: each code's latest day found among the ten
+// million records, as the list shows its prices.
+void watchListPrices(benchmark::State& state)
+{
+    if (!haveFile(state))
+        return;
+    tables::Table trades = tables::makeTradeTable(tables::RegionalSettings{});
+    tables::openTradeFile(trades, tradeFile());
+    const tables::Column& codes = trades.column(tables::TradeField::StockId);
+    for (auto _ : state) {
+        const tables::LatestRecords latest(trades);
+        int found = 0;
+        for (std::uint32_t id = 1; id <= 200 && id < codes.pool().size(); ++id)
+            found += latest.of(codes.pool().text(id)).has_value() ? 1 : 0;
+        state.counters["codes with a day"] = found;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(watchListPrices)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(readTrade)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(appendOneDay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(writeTrade)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);

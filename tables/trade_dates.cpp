@@ -92,4 +92,29 @@ std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades)
     return days.empty() ? std::nullopt : std::optional(days.back());
 }
 
+LatestRecords::LatestRecords(const Table& trades) : m_trades(trades)
+{
+    const Column& codes = trades.column(TradeField::StockId);
+    const Column& dates = trades.column(TradeField::TradeDate);
+    const auto days = tradeDatesByTextId(trades);
+    m_rowByCodeId.assign(codes.pool().size(), -1);
+    std::vector<std::chrono::sys_days> latest(codes.pool().size());
+    for (int row = 0; row < trades.recordCount(); ++row) {
+        const auto& day = days[dates.textId(static_cast<std::size_t>(row))];
+        const std::uint32_t code = codes.textId(static_cast<std::size_t>(row));
+        if (day && (m_rowByCodeId[code] < 0 || *day >= latest[code])) {
+            m_rowByCodeId[code] = row;
+            latest[code] = *day;
+        }
+    }
+}
+
+std::optional<int> LatestRecords::of(std::string_view code) const
+{
+    const auto id = m_trades.column(TradeField::StockId).pool().find(code);
+    if (!id || *id >= m_rowByCodeId.size() || m_rowByCodeId[*id] < 0)
+        return std::nullopt;
+    return m_rowByCodeId[*id];
+}
+
 }  // namespace tables

@@ -31,4 +31,18 @@ std::vector<std::chrono::sys_days> collectedDays(const Table& trades);
 // The latest trade date the table holds; nothing when no record's date reads.
 std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades);
 
+// The record of each code's latest trade date (of two records of a date,
+// the later), found in one pass over small ids: a watch list of hundreds
+// of codes looks them up among ten million records at once.
+class LatestRecords {
+public:
+    explicit LatestRecords(const Table& trades);
+    // code: code page 950; nothing for a code without a record whose date reads.
+    std::optional<int> of(std::string_view code) const;
+
+private:
+    const Table& m_trades;
+    std::vector<int> m_rowByCodeId;  // -1: none
+};
+
 }  // namespace tables

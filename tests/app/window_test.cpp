@@ -941,11 +941,20 @@ TEST_F(WindowTest, TheWatchListIsEditedInTheProgramAndTheImportUsesItAtOnce)
     WatchListDialog& list = *form->watchListDialog;
     ASSERT_TRUE(list.isVisible());
     EXPECT_EQ(list.listView->rowCount(), 1);
+    const QStringList quote = {list.listView->item(0, 3)->text(), list.listView->item(0, 4)->text(),
+                               list.listView->item(0, 5)->text(), list.listView->item(0, 6)->text()};
+    EXPECT_EQ(quote, (QStringList{"2023/1/30", "538.00", "+12.00", "+2.28%"})) << "the latest collected day";
+    EXPECT_EQ(list.listView->item(0, 5)->foreground().color(), chart::rise);
+    EXPECT_FALSE(list.listView->item(0, 7)->text().isEmpty()) << "its volume";
     list.codeEdit->setText("台泥");
     list.addButton->click();
     EXPECT_THAT(readFile(dataFile("StockID").toStdString()), testing::HasSubstr(tables::toCp950("1101\t\t台泥\t\t上市\t\r\n")));
     ASSERT_EQ(list.listView->rowCount(), 2);
     EXPECT_EQ(form->dxMemData2.recordCount(), 2) << "the import goes by the new list";
+    list.filterEdit->setText("台泥");
+    EXPECT_TRUE(list.listView->isRowHidden(list.listView->findItems("2330", Qt::MatchExactly).front()->row()));
+    EXPECT_FALSE(list.listView->isRowHidden(list.listView->findItems("1101", Qt::MatchExactly).front()->row()));
+    list.filterEdit->clear();
     list.codeEdit->setText("1101");
     list.addButton->click();
     EXPECT_EQ(list.listView->rowCount(), 2) << "typed twice, added once";
