@@ -1050,6 +1050,23 @@ TEST_F(WindowTest, ClosingDuringTheDirectoryRefreshWritesNothing)
     EXPECT_FALSE(QFile::exists(dataFile("Securities")));
 }
 
+// A 0-byte StockID is an empty list, which 加入 starts.
+TEST_F(WindowTest, AnEmptyStockListIsAListToAddTo)
+{
+    server.serve(twseAnswerPath(QDate(2023, 1, 30)), twseAnswerFor(QDate(2023, 1, 30)), "application/json");
+    auto form = shownWindow(QuoteSource::Today);
+    run(*form, QDate(2023, 1, 30));  // keeps the directory
+    writeFile(dataFile("StockID").toStdString(), "");
+    form->listButton->click();
+    WatchListDialog& list = *form->watchListDialog;
+    EXPECT_TRUE(list.problem->isHidden());
+    list.codeEdit->setText("2330");
+    list.addButton->click();
+    EXPECT_EQ(list.status->text(), "已加入 1 個");
+    EXPECT_TRUE(MessageBox::takeShown().empty());
+    EXPECT_EQ(list.listView->rowCount(), 1);
+}
+
 // Closing 清單 stops 更新目錄: nothing of it is written or told afterwards.
 // The dialog has a shortcut and is closed by its 關閉 button.
 TEST_F(WindowTest, ClosingTheWatchListStopsTheDirectoryRefresh)
