@@ -117,6 +117,8 @@ WatchListDialog::WatchListDialog(const std::filesystem::path& folder, watch::Dir
     listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView->setTabKeyNavigation(false);  // Tab leaves the list
+    // The list's own order until a header is clicked.
+    listView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     listView->setSortingEnabled(true);
 
     auto* adding = new QHBoxLayout;
