@@ -2,6 +2,7 @@
 
 #include "app/headless.h"
 
+#include "exchange/answer_dates.h"
 #include "tables/cp950.h"
 #include "tables/data_files.h"
 #include "tables/trade_dates.h"
@@ -10,6 +11,7 @@
 #include "watch/directory.h"
 #include "watch/watch_list.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -21,13 +23,37 @@ std::string screen(std::string_view cp950)
     return tables::fromCp950(cp950);
 }
 
-void show(const tables::Table& stocks, const tables::Table& directory, const std::vector<std::chrono::sys_days>& days)
+std::string plain(const std::optional<double>& value)
 {
-    std::cout << "代號\t名稱\t市場\t附註\n";
+    if (!value)
+        return {};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", *value);
+    return buffer;
+}
+
+// The code's latest collected day: date, close, change, change %, volume in lots.
+std::string quoteCells(const tables::Table& trades, std::optional<int> record)
+{
+    if (!record)
+        return "\t\t\t\t";
+    const tables::DayQuote quote = tables::dayQuoteOf(trades, *record);
+    return (quote.date ? exchange::isoDate(*quote.date) : std::string()) + '\t' + plain(quote.close) + '\t' +
+           plain(quote.change) + '\t' + plain(quote.percent) + '\t' +
+           (quote.volume ? std::to_string(static_cast<long long>(*quote.volume)) : std::string());
+}
+
+void show(const tables::Table& stocks, const tables::Table& directory, const tables::Table& trades)
+{
+    const std::vector<std::chrono::sys_days> days = tables::collectedDays(trades);
+    const tables::LatestRecords latest(trades);
+    std::cout << "代號\t名稱\t市場\t日期\t收盤\t漲跌\t漲跌幅\t成交張數\t附註\n";
     for (int row = 0; row < stocks.recordCount(); ++row) {
+        const std::string_view code = stocks.text(row, StockField::StockId);
         const std::string news = screen(watch::newsText(watch::standingOf(stocks, row, directory, days)));
-        std::cout << screen(stocks.text(row, StockField::StockId)) << '\t' << screen(stocks.text(row, StockField::StockName))
-                  << '\t' << screen(stocks.text(row, StockField::StockKind)) << '\t' << news << '\n';
+        std::cout << screen(code) << '\t' << screen(stocks.text(row, StockField::StockName)) << '\t'
+                  << screen(stocks.text(row, StockField::StockKind)) << '\t' << quoteCells(trades, latest.of(code)) << '\t'
+                  << news << '\n';
     }
     std::cout.flush();
 }
@@ -97,7 +123,7 @@ int editWatchList(const ProgramOptions& options, const ListRequest& request, con
             tables::Table trades = tables::makeTradeTable(settings);
             tables::DataFiles files(options.dataDir, trades);
             openForReading(files.trades());
-            show(list.read(), directory, tables::collectedDays(trades));
+            show(list.read(), directory, trades);
             return 0;
         }
         case Action::Add:

@@ -63,16 +63,6 @@ public:
     }
 };
 
-// The record's change as the exchange gave it, signed by its mark.
-std::optional<double> signedChangeOf(const tables::Table& trades, int record)
-{
-    const auto change = trades.optionalNumber(record, tables::TradeField::PriceFluctuationPrice);
-    const tables::PriceMark* mark = tables::priceMarkOf(trades.text(record, tables::TradeField::PriceFluctuation));
-    if (!change || (mark && mark->text == tables::notComparedMark.text))
-        return std::nullopt;
-    return mark && mark->text == tables::fallMark.text ? -*change : *change;
-}
-
 QPushButton* button(const QString& caption, QWidget* parent)
 {
     auto* created = new QPushButton(caption, parent);
@@ -249,11 +239,12 @@ void WatchListDialog::showQuote(int row, std::optional<int> record, std::optiona
         listView->setItem(row, column, new NumberItem);
     if (!record)
         return;
-    const auto day = tables::tradeDateOf(m_trades, *record);
-    const auto close = m_trades.optionalNumber(*record, tables::TradeField::ClosingPrice);
-    const auto change = signedChangeOf(m_trades, *record);
-    const auto volume = m_trades.optionalNumber(*record, tables::TradeField::StrikeCound);
+    const tables::DayQuote quote = tables::dayQuoteOf(m_trades, *record);
+    const auto& change = quote.change;
     const QColor colour = !change || *change == 0 ? QColor() : *change > 0 ? chart::rise : chart::fall;
+    const auto signedText = [](double value, const QString& suffix) {
+        return (value > 0 ? "+" : "") + QString::number(value, 'f', 2) + suffix;
+    };
     const auto number = [&](int column, std::optional<double> value, const QString& text, bool coloured) {
         auto* item = static_cast<NumberItem*>(listView->item(row, column));
         item->setText(value ? text : QString());
@@ -263,18 +254,19 @@ void WatchListDialog::showQuote(int row, std::optional<int> record, std::optiona
             item->setForeground(colour);
     };
     auto* date = listView->item(row, 3);
-    date->setText(day ? bridge::toQDate(*day).toString(u"yyyy/M/d") : QString());
-    date->setData(NumberItem::valueRole, day ? QVariant(static_cast<qlonglong>(day->time_since_epoch().count())) : QVariant());
-    if (day && latestDay && *day != *latestDay) {
+    date->setText(quote.date ? bridge::toQDate(*quote.date).toString(u"yyyy/M/d") : QString());
+    date->setData(NumberItem::valueRole,
+                  quote.date ? QVariant(static_cast<qlonglong>(quote.date->time_since_epoch().count())) : QVariant());
+    if (quote.date && latestDay && *quote.date != *latestDay) {
         date->setForeground(QColor(128, 128, 128));
         date->setToolTip(QStringLiteral("不是最近收集的交易日（%1）").arg(bridge::toQDate(*latestDay).toString(u"yyyy/M/d")));
     }
-    const double base = close && change ? *close - *change : 0;
-    number(4, close, close ? QString::number(*close, 'f', 2) : QString(), true);
-    number(5, change, change ? (*change > 0 ? "+" : "") + QString::number(*change, 'f', 2) : QString(), true);
-    const std::optional<double> percent = change && base != 0 ? std::optional(*change / base * 100) : std::nullopt;
-    number(6, percent, percent ? (*percent > 0 ? "+" : "") + QString::number(*percent, 'f', 2) + "%" : QString(), true);
-    number(7, volume, volume ? QLocale(QLocale::Chinese, QLocale::Taiwan).toString(static_cast<qlonglong>(*volume)) : QString(), false);
+    number(4, quote.close, quote.close ? QString::number(*quote.close, 'f', 2) : QString(), true);
+    number(5, change, change ? signedText(*change, "") : QString(), true);
+    number(6, quote.percent, quote.percent ? signedText(*quote.percent, "%") : QString(), true);
+    number(7, quote.volume,
+           quote.volume ? QLocale(QLocale::Chinese, QLocale::Taiwan).toString(static_cast<qlonglong>(*quote.volume)) : QString(),
+           false);
 }
 
 void WatchListDialog::filterRows()

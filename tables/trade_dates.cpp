@@ -92,6 +92,24 @@ std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades)
     return days.empty() ? std::nullopt : std::optional(days.back());
 }
 
+std::optional<double> signedChangeOf(const Table& trades, int row)
+{
+    const auto change = trades.optionalNumber(row, TradeField::PriceFluctuationPrice);
+    const PriceMark* mark = priceMarkOf(trades.text(row, TradeField::PriceFluctuation));
+    if (!change || (mark && mark->text == notComparedMark.text))
+        return std::nullopt;
+    return mark && mark->text == fallMark.text ? -*change : *change;
+}
+
+DayQuote dayQuoteOf(const Table& trades, int row)
+{
+    DayQuote quote{tradeDateOf(trades, row), trades.optionalNumber(row, TradeField::ClosingPrice), signedChangeOf(trades, row),
+                   std::nullopt, trades.optionalNumber(row, TradeField::StrikeCound)};
+    if (quote.close && quote.change && *quote.close != *quote.change)
+        quote.percent = *quote.change / (*quote.close - *quote.change) * 100;
+    return quote;
+}
+
 LatestRecords::LatestRecords(const Table& trades) : m_trades(trades)
 {
     const Column& codes = trades.column(TradeField::StockId);

@@ -31,6 +31,21 @@ std::vector<std::chrono::sys_days> collectedDays(const Table& trades);
 // The latest trade date the table holds; nothing when no record's date reads.
 std::optional<std::chrono::sys_days> latestTradeDate(const Table& trades);
 
+// The record's change as the exchange gave it, signed by its mark; nothing
+// without one, or on a day not compared with the one before (marked X).
+std::optional<double> signedChangeOf(const Table& trades, int row);
+
+// A record's day as a watch list shows it: close, the exchange's change and
+// its percent of the price before, and volume in lots.
+struct DayQuote {
+    std::optional<std::chrono::sys_days> date;
+    std::optional<double> close;
+    std::optional<double> change;
+    std::optional<double> percent;
+    std::optional<double> volume;
+};
+DayQuote dayQuoteOf(const Table& trades, int row);
+
 // The record of each code's latest trade date (of two records of a date,
 // the later), found in one pass over small ids: a watch list of hundreds
 // of codes looks them up among ten million records at once.

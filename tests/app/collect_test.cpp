@@ -270,8 +270,10 @@ TEST_F(CollectTest, TheWatchListIsEditedWithoutAWindowAgainstTheDirectoryACollec
     EXPECT_EQ(notListed.err, "不在清單中：1101\n");
     const Finished listed = launch({"--list"});
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(listed.out, "代號\t名稱\t市場\t附註\n2330\t台積電\t上市\t\n2317\t鴻海\t上市\t\n")
-        << "names and markets filled from the directory";
+    EXPECT_EQ(listed.out.toStdString(), "代號\t名稱\t市場\t日期\t收盤\t漲跌\t漲跌幅\t成交張數\t附註\n"
+                                        "2330\t台積電\t上市\t2023-01-30\t538.00\t12.00\t2.28\t33915\t\n"
+                                        "2317\t鴻海\t上市\t\t\t\t\t\t\n")
+        << "names and markets filled from the directory, the latest collected day beside them";
     const Finished even = launch({"--list-add", "9999", "--add-unknown"});
     EXPECT_EQ(even.out, "已加入 9999（證券目錄中沒有此代號）\n") << "an unknown code only when asked for";
 
@@ -289,7 +291,7 @@ TEST_F(CollectTest, ANewFolderIsStartedWithoutAWindow)
     std::filesystem::remove(data.path("StockID"));
     const Finished empty = launch({"--list"});
     EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
-    EXPECT_EQ(empty.out, "代號\t名稱\t市場\t附註\n");
+    EXPECT_EQ(empty.out.toStdString(), "代號\t名稱\t市場\t日期\t收盤\t漲跌\t漲跌幅\t成交張數\t附註\n");
     serveDay(QDate(2023, 1, 30));
     server.serve(tpexAnswerPath(QDate(2023, 1, 30)), fixture("tpex_20230130.json"), "application/json");
     const Finished collected = collect({"2023-01-30"});
@@ -331,7 +333,7 @@ TEST_F(CollectTest, DamagedFilesAreNamedAndTheUsersOwnKeptByteForByte)
     writeFile(data.path("StockID"), "StockID\r\n2330\r\n");
     writeFile(data.path("Securities"), "\x89PNG random bytes\r\n\x81");
     const Finished listed = launch({"--list"});
-    EXPECT_EQ(listed.out, "代號\t名稱\t市場\t附註\n2330\t\t\t證券目錄中沒有此代號\n");
+    EXPECT_EQ(listed.out.toStdString(), "代號\t名稱\t市場\t日期\t收盤\t漲跌\t漲跌幅\t成交張數\t附註\n2330\t\t\t2023-01-30\t538.00\t12.00\t2.28\t33915\t證券目錄中沒有此代號\n");
     EXPECT_THAT(listed.err.toStdString(), HasSubstr("Securities」無法讀取，已改名為「Securities.damaged-"));
     EXPECT_THAT(listed.err.toStdString(), HasSubstr("Trade」第 4 行")) << "the collected days read all the same";
 }
