@@ -3,6 +3,7 @@
 #include "tables/cp950.h"
 #include "tables/errors.h"
 
+#include <cstdio>
 #include <iostream>
 
 void tellError(std::string_view cp950)
@@ -17,4 +18,13 @@ void openForReading(tables::TradeStore& trades)
     } catch (const tables::Error& error) {
         tellError(error.what());
     }
+}
+
+std::string fixedText(const std::optional<double>& value, int decimals)
+{
+    if (!value)
+        return {};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, *value);
+    return buffer;
 }

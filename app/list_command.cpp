@@ -11,7 +11,6 @@
 #include "watch/directory.h"
 #include "watch/watch_list.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -23,23 +22,14 @@ std::string screen(std::string_view cp950)
     return tables::fromCp950(cp950);
 }
 
-std::string plain(const std::optional<double>& value)
-{
-    if (!value)
-        return {};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", *value);
-    return buffer;
-}
-
 // The code's latest collected day: date, close, change, change %, volume in lots.
 std::string quoteCells(const tables::Table& trades, std::optional<int> record)
 {
     if (!record)
         return "\t\t\t\t";
     const tables::DayQuote quote = tables::dayQuoteOf(trades, *record);
-    return (quote.date ? exchange::isoDate(*quote.date) : std::string()) + '\t' + plain(quote.close) + '\t' +
-           plain(quote.change) + '\t' + plain(quote.percent) + '\t' +
+    return (quote.date ? exchange::isoDate(*quote.date) : std::string()) + '\t' + fixedText(quote.close, 2) + '\t' +
+           fixedText(quote.change, 2) + '\t' + fixedText(quote.percent, 2) + '\t' +
            (quote.volume ? std::to_string(static_cast<long long>(*quote.volume)) : std::string());
 }
 

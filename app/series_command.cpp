@@ -16,7 +16,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -31,15 +30,6 @@ std::string decimal(const std::optional<double>& value, bool rounded)
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed).ptr;
     return std::string(buffer, end);
-}
-
-std::string fourPlaces(const std::optional<double>& value)
-{
-    if (!value)
-        return {};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", *value);
-    return buffer;
 }
 
 // What a series prints beside each bar's prices, when asked.
@@ -62,7 +52,7 @@ std::string indicatorCells(const chart::Indicators& indicators, std::size_t bar)
     std::string cells;
     for (const auto* values : {&indicators.k, &indicators.d, &indicators.dif, &indicators.macd, &indicators.osc,
                                &indicators.rsi6, &indicators.rsi12})
-        cells += ',' + fourPlaces((*values)[bar]);
+        cells += ',' + fixedText((*values)[bar], 4);
     return cells;
 }
 
