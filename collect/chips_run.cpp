@@ -32,12 +32,6 @@ QString kindLabel(ChipsKind kind)
     return {};
 }
 
-// Over the counter, six-character codes beginning with 7 are warrants.
-bool isWarrant(Market market, const std::string& code)
-{
-    return market == Market::Tpex && code.size() == 6 && code.front() == '7';
-}
-
 }  // namespace
 
 std::chrono::sys_days taiwanToday()
@@ -161,7 +155,7 @@ void ChipsRun::keep(ChipsSource source, const exchange::ChipsAnswer& answer)
     const std::chrono::sys_days date = m_request.dates[m_date];
     std::vector<exchange::ChipsRow> kept;
     for (const exchange::ChipsRow& row : answer.rows) {
-        if (inScope(source, row.code)) {
+        if (exchange::isCollected(exchange::marketOf(source), row.code, m_request.codes)) {
             kept.push_back(row);
             m_found.insert(row.code);
         }
@@ -181,13 +175,6 @@ void ChipsRun::keep(ChipsSource source, const exchange::ChipsAnswer& answer)
     std::optional<std::size_t>& dateKept = m_dateKept[kind];
     if (answer.hasData)
         dateKept = dateKept.value_or(0) + kept.size();
-}
-
-bool ChipsRun::inScope(ChipsSource source, const std::string& code) const
-{
-    if (m_request.codes)
-        return m_request.codes->contains(code);
-    return !isWarrant(exchange::marketOf(source), code);
 }
 
 void ChipsRun::fail(const QString& message)

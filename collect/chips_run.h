@@ -62,7 +62,6 @@ private:
     void ask(exchange::ChipsSource source);
     void take(exchange::ChipsSource source, const QByteArray& body);
     void keep(exchange::ChipsSource source, const exchange::ChipsAnswer& answer);
-    bool inScope(exchange::ChipsSource source, const std::string& code) const;
     // Over the counter, for the list's codes, once the stock exchange gave them all.
     bool coveredByTwse(exchange::ChipsSource source) const;
     // False, the run stopped, when the memory of answers cannot be written.

@@ -132,7 +132,7 @@ void DayFetch::keepListedRows(Market market, QuoteTable table)
     const RecordConverter converter(market, shown.table);
     for (std::size_t row = 0; row < shown.table.rows.size(); ++row) {
         const std::string code(converter.code(row));
-        bool listed = isKept(market, code) && m_found.insert(code).second;
+        bool listed = isCollected(market, code, m_request.listedCodes) && m_found.insert(code).second;
         if (listed) {
             try {
                 m_quotes.records.push_back(converter.record(row));
@@ -147,13 +147,10 @@ void DayFetch::keepListedRows(Market market, QuoteTable table)
     m_quotes.tables.push_back(std::move(shown));
 }
 
-// A listed code; for the whole market every code but a warrant. TWSE's
-// answer has none; TPEx's warrants are its six-character codes beginning
-// with 7 (726631, 7xxxxP), by far most of its rows.
-bool DayFetch::isKept(Market market, const std::string& code) const
+bool isCollected(Market market, const std::string& code, const std::optional<std::set<std::string>>& listedCodes)
 {
-    if (m_request.listedCodes)
-        return m_request.listedCodes->contains(code);
+    if (listedCodes)
+        return listedCodes->contains(code);
     return market == Market::Twse || !(code.size() == 6 && code.front() == '7');
 }
 

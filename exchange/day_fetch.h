@@ -83,7 +83,6 @@ private:
     void ask(Market market);
     void take(Market market, const QByteArray& body);
     void keepListedRows(Market market, QuoteTable table);
-    bool isKept(Market market, const std::string& code) const;
     void fail(const QString& message, DayQuotes::Outcome outcome = DayQuotes::Outcome::Failed);
     void finish(DayQuotes::Outcome outcome, const QString& message = {});
     QString where(Market market) const;
@@ -97,6 +96,12 @@ private:
     DayQuotes m_quotes;
     std::set<std::string> m_found;
 };
+
+// Whether an answer's row of code is collected: a listed code, or with no
+// list (the whole market) every code but a warrant. TWSE's answers have
+// none; TPEx's warrants are its six-character codes beginning with 7
+// (726631, 7xxxxP), by far most of its rows.
+bool isCollected(Market market, const std::string& code, const std::optional<std::set<std::string>>& listedCodes);
 
 // The codes of the stock list, UTF-8: what a fetch collects.
 std::set<std::string> listedCodesOf(const tables::Table& stocks);
