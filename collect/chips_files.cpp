@@ -2,15 +2,12 @@
 
 #include "exchange/answer_dates.h"
 
-#include "tables/atomic_file.h"
 #include "tables/cp950.h"
 #include "tables/day_file.h"
 #include "tables/file_fingerprint.h"
-#include "tables/lines.h"
+#include "tables/shared_file.h"
 #include "tables/table_file.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace collect {
 namespace {
@@ -25,6 +22,29 @@ std::filesystem::path askedFile(const std::filesystem::path& folder)
 
 constexpr std::string_view askedHeader = "TradeDate\tSource\tScope\tRows";
 
+// The memory read as a table, its columns found by their captions.
+namespace AskedField {
+enum : int { RecId = tables::Table::recIdField, TradeDate, Source, Scope, Rows };
+}
+
+tables::Table askedTable()
+{
+    const auto text = [](const char* name, std::size_t width) {
+        return tables::Field{name, tables::FieldKind::Text, width, name, "", false, std::nullopt};
+    };
+    return tables::Table("ChipsAsked",
+                         {text("TradeDate", 10), text("Source", 20), text("Scope", 4),
+                          {"Rows", tables::FieldKind::Integer, 0, "Rows", "", false, 0}},
+                         tables::RegionalSettings{});
+}
+
+// A line that does not read only costs asking that answer again, so the
+// memory serves what reads.
+void readAsked(tables::Table& table, const std::filesystem::path& folder)
+{
+    tables::openTableFile(table, askedFile(folder));
+}
+
 std::string_view scopeName(ChipsAsked::Scope scope)
 {
     return scope == ChipsAsked::Scope::WholeMarket ? "all" : "list";
@@ -36,18 +56,6 @@ std::string askedLine(std::chrono::sys_days date, ChipsSource source, ChipsAsked
            std::string(scopeName(scope)) + "\t" + std::to_string(rows) + "\r\n";
 }
 
-std::vector<std::string_view> cellsOf(std::string_view line)
-{
-    std::vector<std::string_view> cells;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = line.find('\t', start);
-        cells.push_back(line.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return cells;
-        start = end + 1;
-    }
-}
-
 std::optional<ChipsSource> sourceNamed(std::string_view name)
 {
     for (const ChipsSource source : exchange::chipsSources) {
@@ -55,12 +63,6 @@ std::optional<ChipsSource> sourceNamed(std::string_view name)
             return source;
     }
     return std::nullopt;
-}
-
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The kind's file read as a table: date and code as texts, the values as
@@ -110,14 +112,14 @@ std::string chipsLines(std::chrono::sys_days date, const std::vector<exchange::C
 ChipsAsked ChipsAsked::read(const std::filesystem::path& folder)
 {
     ChipsAsked asked;
-    for (const std::string_view line : tables::splitLines(fileText(askedFile(folder)))) {
-        const auto cells = cellsOf(line);
-        if (cells.size() != 4)
-            continue;
-        const auto date = exchange::readIsoDate(cells[0]);
-        const auto source = sourceNamed(cells[1]);
-        if (date && source && (cells[2] == "all" || cells[2] == "list"))
-            asked.m_asked.insert({*date, *source, cells[2] == "all" ? Scope::WholeMarket : Scope::List});
+    tables::Table table = askedTable();
+    readAsked(table, folder);
+    for (int row = 0; row < table.recordCount(); ++row) {
+        const auto date = exchange::readIsoDate(table.text(row, AskedField::TradeDate));
+        const auto source = sourceNamed(table.text(row, AskedField::Source));
+        const std::string_view scope = table.text(row, AskedField::Scope);
+        if (date && source && (scope == "all" || scope == "list"))
+            asked.m_asked.insert({*date, *source, scope == "all" ? Scope::WholeMarket : Scope::List});
     }
     return asked;
 }
@@ -134,15 +136,26 @@ void ChipsAsked::remember(const std::filesystem::path& folder, std::chrono::sys_
     m_asked.insert({date, source, scope});
 }
 
+// The file as it is now, under the folder's lock: what another writer
+// remembered meanwhile stays.
 void ChipsAsked::forget(const std::filesystem::path& folder, ChipsKind kind)
 {
     std::erase_if(m_asked, [&](const auto& asked) { return exchange::kindOf(std::get<1>(asked)) == kind; });
-    std::string text = std::string(askedHeader) + "\r\n";
-    for (const auto& [date, source, scope] : m_asked)
-        text += askedLine(date, source, scope, 0);
-    tables::AtomicFile file(askedFile(folder));
-    file.write(text);
-    file.commit();
+    tables::Table table = askedTable();
+    tables::changeSharedFile(
+        table, askedFile(folder), [&](tables::Table& read) { readAsked(read, folder); },
+        [&](tables::Table& asked) {
+            bool changed = false;
+            for (int row = asked.recordCount() - 1; row >= 0; --row) {
+                const auto source = sourceNamed(asked.text(row, AskedField::Source));
+                if (source && exchange::kindOf(*source) == kind) {
+                    asked.setCurrentRecord(row);
+                    asked.deleteRecord();
+                    changed = true;
+                }
+            }
+            return changed;
+        });
 }
 
 struct ChipsTables::Followed {
