@@ -28,6 +28,7 @@ TradeStore::Reading TradeStore::readFile(const std::filesystem::path& file, cons
 {
     Reading reading;
     reading.trades = std::make_unique<Table>(makeTradeTable(settings));
+    reading.trades->open();  // an empty table to take, should the reading fail before it opens one
     try {
         reading.notice = cutTornAppend(file);
         reading.file = openTradeFile(*reading.trades, file);

@@ -383,9 +383,11 @@ TEST(DayFile, GrowsByWholeDatesAndSetsAsideAFileOfOtherColumns)
     EXPECT_EQ(readFile(path.string()), "A\tB\r\n1\t2\r\n3\t4\r\n5\t6\r\n");
 
     writeFile(path.string(), "X\tY\r\n9\t9\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
     const DayAppend aside = appendDayLines(path, "A\tB", "7\t8\r\n");
     EXPECT_TRUE(aside.startedAgain);
     EXPECT_EQ(readFile(path.string()), "A\tB\r\n7\t8\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)) << "begun anew with its mode";
     std::vector<std::string> setAside;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         if (entry.path().filename().string().starts_with("Margin.damaged-"))
