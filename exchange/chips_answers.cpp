@@ -260,9 +260,13 @@ ChipsAnswer readChipsAnswer(ChipsSource source, std::string_view json)
     simdjson::dom::object answer;
     if (parser.parse(simdjson::padded_string(json)).get_object().get(answer))
         throw AnswerError("回應不是 JSON 格式的資料");
+    // Only the exchange's own "no data" is a date without chips, remembered
+    // as such; any other refusal fails, to be asked again.
     const std::string_view stat = stringOf(answer["stat"]);
-    if (stat != "OK" && stat != "ok")
+    if (stat.find("沒有符合條件的資料") != std::string_view::npos)
         return {};
+    if (stat != "OK" && stat != "ok")
+        throw AnswerError("回應的狀態是「" + std::string(stat) + "」");
     const Layout& layout = layoutOf(source);
     bool layoutFound = false;
     bool rowsFound = false;

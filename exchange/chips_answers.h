@@ -64,7 +64,8 @@ struct ChipsAnswer {
 
 // Reads one source's answer, today's layout or an older one, its columns
 // found by their captions. Throws AnswerError when json is no such answer
-// (not JSON, rows under captions of no known layout). A row that does not
+// (not JSON, a refusal other than "no data", rows under captions of no
+// known layout). A row that does not
 // read is left out and named; the others are read.
 ChipsAnswer readChipsAnswer(ChipsSource source, std::string_view json);
 

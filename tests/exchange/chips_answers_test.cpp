@@ -87,6 +87,7 @@ TEST(ChipsAnswers, ABadRowIsNamedAndAnUnknownAnswerFails)
     EXPECT_THAT(answer.problems, ElementsAre("第 2 列（8069）：「資餘額」不是數字：「九千」"));
 
     for (const std::string& bad : {std::string("<html>FOR SECURITY REASONS</html>"),
+                                   std::string(R"({"stat":"查詢日期大於今日，請重新查詢!"})"),
                                   fixture("chips/twse_bwibbu_20230130.json").toStdString()}) {
         EXPECT_THROW(readChipsAnswer(ChipsSource::TwseInstitutional, bad), AnswerError) << bad.substr(0, 40);
     }
