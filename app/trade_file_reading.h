@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -35,4 +36,5 @@ private:
     QFutureWatcher<tables::TradeStore::Reading> m_watcher;
     std::function<void()> m_done;
     bool m_running = false;
+    std::uint64_t m_changesAtStart = 0;  // of the table, when the reading started
 };

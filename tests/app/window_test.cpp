@@ -299,6 +299,15 @@ TEST_F(WindowTest, SaveAndOpenKeepTheTradeTable)
     EXPECT_THAT(codes(*form), ElementsAre("2330 2008/1/4", "1101 2008/1/4"));
     EXPECT_EQ(form->dxMemData1.fieldText(0, tables::TradeField::StrikeCound), "45,219,360");
     EXPECT_TRUE(MessageBox::takeShown().empty());
+
+    form->SpeedButton4->click();
+    form->dxMemData1.setCurrentRecord(0);
+    form->dxMemData1.deleteRecord();  // an edit while the file is read
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isReadingTrade(); }));
+    const auto shown = MessageBox::takeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].text.toStdString(), testing::StartsWith("讀取「Trade」期間表格有了變更"));
+    EXPECT_THAT(codes(*form), ElementsAre("1101 2008/1/4")) << "the edit is not thrown away for the file";
 }
 
 TEST_F(WindowTest, OpenNamesABadLineKeepsTheOthersAndNeverSavesOverIt)
