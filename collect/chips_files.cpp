@@ -161,43 +161,55 @@ void ChipsAsked::forget(const std::filesystem::path& folder, ChipsKind kind)
 struct ChipsTables::Followed {
     tables::Table table;
     std::optional<std::optional<tables::FileFingerprint>> readEntry;  // nothing before the first reading
-    std::optional<std::string> notice;
 };
 
 ChipsTables::ChipsTables(std::filesystem::path folder, const tables::RegionalSettings& settings)
     : m_folder(std::move(folder))
 {
     for (const ChipsKind kind : exchange::chipsKinds)
-        m_files.push_back({chipsTable(kind, settings), std::nullopt, std::nullopt});
+        m_files.push_back({chipsTable(kind, settings), std::nullopt});
 }
 
 ChipsTables::~ChipsTables() = default;
 ChipsTables::ChipsTables(ChipsTables&&) noexcept = default;
 
+// A file's lines that did not read are told when it is read, once; the
+// same code asked again of unchanged files is the answer given last.
 CodeChips ChipsTables::of(std::string_view code)
 {
-    CodeChips chips;
-    const std::string wanted = tables::toCp950(std::string(code));
+    std::vector<std::string> notices;
     for (const ChipsKind kind : exchange::chipsKinds) {
         Followed& file = m_files[static_cast<std::size_t>(kind)];
         const std::filesystem::path path = chipsFile(m_folder, kind);
         if (const auto entry = tables::entryOf(path); !file.readEntry || !tables::sameEntry(entry, *file.readEntry)) {
             const auto reading = tables::openTableFile(file.table, path);
-            file.notice = reading && !reading->whole() ? std::optional(tables::problemsText(path, reading->problems))
-                                                       : std::nullopt;
+            if (reading && !reading->whole())
+                notices.push_back(tables::problemsText(path, reading->problems));
             file.readEntry = entry;
+            m_last.reset();
         }
-        if (file.notice)
-            chips.notices.push_back(*file.notice);
+    }
+    if (!m_last || m_last->first != code)
+        m_last = {std::string(code), chipsOf(tables::toCp950(std::string(code)))};
+    CodeChips chips = m_last->second;
+    chips.notices = std::move(notices);
+    return chips;
+}
+
+CodeChips ChipsTables::chipsOf(const std::string& code) const
+{
+    CodeChips chips;
+    for (const ChipsKind kind : exchange::chipsKinds) {
+        const tables::Table& table = m_files[static_cast<std::size_t>(kind)].table;
         auto& byDate = chips.kinds[kind];
-        for (const int row : file.table.findAll(codeField, wanted)) {
-            const auto date = exchange::readIsoDate(file.table.text(row, dateField));
+        for (const int row : table.findAll(codeField, code)) {
+            const auto date = exchange::readIsoDate(table.text(row, dateField));
             if (!date)
                 continue;
             CodeChips::Values& values = byDate[*date];
             values.clear();
-            for (int field = firstValueField; field < file.table.fieldCount(); ++field)
-                values.push_back(file.table.optionalNumber(row, field));
+            for (int field = firstValueField; field < table.fieldCount(); ++field)
+                values.push_back(table.optionalNumber(row, field));
         }
     }
     return chips;

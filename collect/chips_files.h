@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace collect {
@@ -63,8 +64,12 @@ public:
 
 private:
     struct Followed;
+    // code: code page 950.
+    CodeChips chipsOf(const std::string& code) const;
+
     std::filesystem::path m_folder;
     std::vector<Followed> m_files;  // by kind
+    std::optional<std::pair<std::string, CodeChips>> m_last;  // the code asked last and its chips
 };
 
 // One reading of the files, for a command that asks once.
