@@ -176,6 +176,11 @@ void WatchListDialog::keyPressEvent(QKeyEvent* event)
 void WatchListDialog::refresh()
 {
     m_directory = m_directoryFile.read().table;
+    m_plainLines.clear();
+    for (int row = 0; row < m_directory.recordCount(); ++row) {
+        if (!isWarrantCode(m_directory.text(row, DirectoryField::StockId)))
+            m_plainLines << directoryLine(m_directory, row);
+    }
     offerCompletions(codeEdit->text());
     try {
         showList(m_list.read());
@@ -192,16 +197,19 @@ void WatchListDialog::refresh()
     newsButton->setEnabled(false);
 }
 
+// The directory's lines but warrants' are made once a refresh; a key
+// adds the warrants whose codes begin with what is typed, if any.
 void WatchListDialog::offerCompletions(const QString& typed)
 {
     const std::string start = watch::cleanCode(typed.toStdString());
-    QStringList offered;
-    for (int row = 0; row < m_directory.recordCount(); ++row) {
+    QStringList offered = m_plainLines;
+    for (int row = 0; row < m_directory.recordCount() && !start.empty(); ++row) {
         const std::string_view code = m_directory.text(row, DirectoryField::StockId);
-        if (!isWarrantCode(code) || (!start.empty() && code.starts_with(start)))
+        if (isWarrantCode(code) && code.starts_with(start))
             offered << directoryLine(m_directory, row);
     }
-    m_offered->setStringList(offered);
+    if (offered != m_offered->stringList())
+        m_offered->setStringList(offered);
 }
 
 void WatchListDialog::showList(const tables::Table& stocks)

@@ -6,6 +6,7 @@
 #include "watch/watch_list.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <chrono>
 #include <filesystem>
@@ -91,6 +92,7 @@ private:
     const tables::Table& m_trades;
     tables::Table m_directory;
     QStringListModel* m_offered;  // what the code editor completes from
+    QStringList m_plainLines;     // the directory's lines but warrants'
     RefreshMaker m_makeRefresh;
     std::unique_ptr<collect::DirectoryRefresh> m_refresh;
     std::vector<std::string> m_unknown;       // the last entries the directory did not know, as cleaned codes
