@@ -8,6 +8,8 @@
 #include "chart/day_series.h"
 #include "tables/cp950.h"
 #include "tables/trade_tables.h"
+#include "watch/code_entry.h"
+#include "watch/directory.h"
 
 #include <algorithm>
 #include <functional>
@@ -58,8 +60,10 @@ void ChartFeed::refresh()
     })();
 }
 
-std::vector<chart::CodeCandidate> ChartFeed::findCodes(const QString& typed)
+std::vector<chart::CodeCandidate> ChartFeed::findCodes(const QString& text)
 {
+    // Typed as people type codes: ２３３０, 00679b, a blank before.
+    const QString typed = QString::fromStdString(watch::cleanCode(text.toStdString()));
     std::map<QString, chart::CodeCandidate> found;
     const tables::Column& collected = m_trades.column(tables::TradeField::StockId);
     const auto offer = [&](std::string_view code, std::string_view name) {
@@ -87,9 +91,8 @@ void ChartFeed::showChosen(const QString& code)
 {
     const std::string chosen = bridge::coreText(code);
     if (m_trades.findAll(tables::TradeField::StockId, chosen).empty()) {
-        const std::vector<chart::CodeCandidate> found = findCodes(code);
-        const auto entry = std::ranges::find(found, code, &chart::CodeCandidate::code);
-        emit collectOffered(code, entry == found.end() ? QString() : entry->name);
+        const auto entry = watch::entryOf(m_directory.current(), chosen);
+        emit collectOffered(code, entry ? bridge::screenText(entry->name) : QString());
         return;
     }
     m_chosenCode = chosen;
