@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,22 @@ inline std::optional<std::size_t> columnMeaning(const std::vector<std::string>& 
         if (found != captions.end())
             return static_cast<std::size_t>(found - captions.begin());
         start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The nth caption (from 0) that starts with prefix and holds none of the
+// words of without: for answers that repeat a caption in groups (今日餘額
+// of margin, then of shorts), or word one as the start of others.
+inline std::optional<std::size_t> captionStarting(const std::vector<std::string>& captions, std::string_view prefix,
+                                                  std::size_t nth = 0, std::initializer_list<std::string_view> without = {})
+{
+    for (std::size_t column = 0; column < captions.size(); ++column) {
+        const std::string& caption = captions[column];
+        const bool excluded =
+            std::ranges::any_of(without, [&](std::string_view word) { return caption.find(word) != std::string::npos; });
+        if (caption.starts_with(prefix) && !excluded && nth-- == 0)
+            return column;
     }
     return std::nullopt;
 }

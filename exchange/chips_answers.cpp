@@ -21,20 +21,6 @@ struct ChipsColumns {
     std::vector<std::vector<std::size_t>> values;
 };
 
-// The nth caption (from 0) that starts with prefix and holds none of the
-// words of without.
-std::optional<std::size_t> captionStarting(const Captions& captions, std::string_view prefix, std::size_t nth = 0,
-                                           std::initializer_list<std::string_view> without = {})
-{
-    for (std::size_t column = 0; column < captions.size(); ++column) {
-        const std::string& caption = captions[column];
-        const bool excluded = std::ranges::any_of(without, [&](std::string_view word) { return caption.find(word) != std::string::npos; });
-        if (caption.starts_with(prefix) && !excluded && nth-- == 0)
-            return column;
-    }
-    return std::nullopt;
-}
-
 // The columns, when every one of them was found.
 std::optional<ChipsColumns> columnsFound(const Captions& captions, std::optional<std::size_t> code,
                                          std::vector<std::vector<std::optional<std::size_t>>> values)
