@@ -93,8 +93,10 @@ std::optional<ChipsColumns> valuation(const Captions& captions)
                          {captionStarting(captions, "股價淨值比")}});
 }
 
+// All a source is known by: its name, where it is asked, what it holds.
 struct Layout {
     const char* name;
+    ChipsAddress address;
     Market market;
     ChipsKind kind;
     std::function<std::optional<ChipsColumns>(const Captions&)> columns;
@@ -103,12 +105,14 @@ struct Layout {
 const Layout& layoutOf(ChipsSource source)
 {
     static const std::array<Layout, 6> layouts = {{
-        {"T86", Market::Twse, ChipsKind::Institutional, twseInstitutional},
-        {"MI_MARGN", Market::Twse, ChipsKind::Margin, twseMargin},
-        {"BWIBBU_d", Market::Twse, ChipsKind::Valuation, valuation},
-        {"dailyTrade", Market::Tpex, ChipsKind::Institutional, tpexInstitutional},
-        {"balance", Market::Tpex, ChipsKind::Margin, tpexMargin},
-        {"peQryDate", Market::Tpex, ChipsKind::Valuation, valuation},
+        {"T86", {"/rwd/zh/fund/T86", "selectType=ALLBUT0999&"}, Market::Twse, ChipsKind::Institutional,
+         twseInstitutional},
+        {"MI_MARGN", {"/rwd/zh/marginTrading/MI_MARGN", "selectType=ALL&"}, Market::Twse, ChipsKind::Margin, twseMargin},
+        {"BWIBBU_d", {"/rwd/zh/afterTrading/BWIBBU_d", "selectType=ALL&"}, Market::Twse, ChipsKind::Valuation, valuation},
+        {"dailyTrade", {"/www/zh-tw/insti/dailyTrade", "type=Daily&sect=EW&"}, Market::Tpex, ChipsKind::Institutional,
+         tpexInstitutional},
+        {"balance", {"/www/zh-tw/margin/balance", ""}, Market::Tpex, ChipsKind::Margin, tpexMargin},
+        {"peQryDate", {"/www/zh-tw/afterTrading/peQryDate", ""}, Market::Tpex, ChipsKind::Valuation, valuation},
     }};
     return layouts[static_cast<std::size_t>(source)];
 }
@@ -212,6 +216,11 @@ ChipsKind kindOf(ChipsSource source)
 std::string_view sourceName(ChipsSource source)
 {
     return layoutOf(source).name;
+}
+
+ChipsAddress addressOf(ChipsSource source)
+{
+    return layoutOf(source).address;
 }
 
 std::span<const ChipsValue> chipsValues(ChipsKind kind)

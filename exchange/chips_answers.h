@@ -33,6 +33,13 @@ Market marketOf(ChipsSource source);
 ChipsKind kindOf(ChipsSource source);
 // The last part of the answer's address: T86, MI_MARGN, dailyTrade, ...
 std::string_view sourceName(ChipsSource source);
+// Where the answer is asked on its exchange's site: the path, and what the
+// query holds before the date.
+struct ChipsAddress {
+    std::string_view path;
+    std::string_view query;
+};
+ChipsAddress addressOf(ChipsSource source);
 
 // One of the values a kind keeps for a security and date.
 struct ChipsValue {

@@ -48,23 +48,11 @@ QUrl tpexAnswerUrl(const QUrl& site, std::chrono::sys_days date)
 
 QUrl chipsAnswerUrl(const ExchangeSites& sites, ChipsSource source, std::chrono::sys_days date)
 {
-    struct Address {
-        const char* path;
-        const char* query;  // before the date
-    };
-    static const Address addresses[] = {
-        {"/rwd/zh/fund/T86", "selectType=ALLBUT0999&"},
-        {"/rwd/zh/marginTrading/MI_MARGN", "selectType=ALL&"},
-        {"/rwd/zh/afterTrading/BWIBBU_d", "selectType=ALL&"},
-        {"/www/zh-tw/insti/dailyTrade", "type=Daily&sect=EW&"},
-        {"/www/zh-tw/margin/balance", ""},
-        {"/www/zh-tw/afterTrading/peQryDate", ""},
-    };
-    const Address& address = addresses[static_cast<std::size_t>(source)];
+    const ChipsAddress address = addressOf(source);
     const bool twse = marketOf(source) == Market::Twse;
-    return withPathAndQuery(twse ? sites.twse : sites.tpex, QString::fromLatin1(address.path),
-                            QString::fromStdString(address.query + std::string("date=") +
-                                                   dateDigits(date, twse ? "" : "/") + "&response=json"));
+    return withPathAndQuery(twse ? sites.twse : sites.tpex, QString::fromUtf8(address.path.data(), static_cast<qsizetype>(address.path.size())),
+                            QString::fromStdString(std::string(address.query) + "date=" + dateDigits(date, twse ? "" : "/") +
+                                                   "&response=json"));
 }
 
 DayFetch::DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
