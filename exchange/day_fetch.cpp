@@ -50,9 +50,9 @@ QUrl chipsAnswerUrl(const ExchangeSites& sites, ChipsSource source, std::chrono:
 {
     const ChipsAddress address = addressOf(source);
     const bool twse = marketOf(source) == Market::Twse;
-    return withPathAndQuery(twse ? sites.twse : sites.tpex, QString::fromUtf8(address.path.data(), static_cast<qsizetype>(address.path.size())),
-                            QString::fromStdString(std::string(address.query) + "date=" + dateDigits(date, twse ? "" : "/") +
-                                                   "&response=json"));
+    const std::string query = std::string(address.query) + "date=" + dateDigits(date, twse ? "" : "/") + "&response=json";
+    return withPathAndQuery(twse ? sites.twse : sites.tpex, QString::fromStdString(std::string(address.path)),
+                            QString::fromStdString(query));
 }
 
 DayFetch::DayFetch(QNetworkAccessManager& network, RequestLimiter& limiter, Request request,
